@@ -1,0 +1,144 @@
+#include "engine/platform/Application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "Application";
+
+Application* g_application = nullptr;
+
+// The language part of the first locale variable that is set: "zh_CN.UTF-8" → "zh".
+std::string localeLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !value[0]) continue;
+        std::string code;
+        for (const char* c = value; *c && std::isalpha(static_cast<unsigned char>(*c)); ++c) {
+            code.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
+        }
+        // "C" and "POSIX" say nothing about the language.
+        if (code.size() < 2 || code == "posix") return "";
+        return code;
+    }
+    return "";
+}
+
+}  // namespace
+
+Application::Application() {
+    if (g_application) ENGINE_LOGW(kTag, "a second application object replaces the first");
+    g_application = this;
+}
+
+Application::~Application() {
+    if (g_application == this) g_application = nullptr;
+}
+
+Application* Application::getInstance() {
+    return g_application;
+}
+
+void Application::setAnimationInterval(double interval) {
+    if (!(interval > 0.0)) {
+        ENGINE_LOGE(kTag, "invalid animation interval %g", interval);
+        return;
+    }
+    _animationInterval = interval;
+    Director::getInstance()->setAnimationInterval(interval);
+}
+
+void Application::enterBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    applicationDidEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    applicationWillEnterForeground();
+}
+
+std::string Application::getCurrentLanguageCode() const {
+    std::string code = localeLanguage();
+    return code.empty() ? "en" : code;
+}
+
+LanguageType Application::getCurrentLanguage() const {
+    struct Entry {
+        const char* code;
+        LanguageType language;
+    };
+    static const Entry kLanguages[] = {
+        {"en", LanguageType::English},    {"zh", LanguageType::Chinese},   {"fr", LanguageType::French},
+        {"it", LanguageType::Italian},    {"de", LanguageType::German},    {"es", LanguageType::Spanish},
+        {"nl", LanguageType::Dutch},      {"ru", LanguageType::Russian},   {"ko", LanguageType::Korean},
+        {"ja", LanguageType::Japanese},   {"hu", LanguageType::Hungarian}, {"pt", LanguageType::Portuguese},
+        {"ar", LanguageType::Arabic},     {"nb", LanguageType::Norwegian}, {"nn", LanguageType::Norwegian},
+        {"no", LanguageType::Norwegian},  {"pl", LanguageType::Polish},    {"tr", LanguageType::Turkish},
+        {"uk", LanguageType::Ukrainian},  {"ro", LanguageType::Romanian},  {"bg", LanguageType::Bulgarian},
+    };
+    std::string code = getCurrentLanguageCode();
+    for (const auto& entry : kLanguages) {
+        if (code == entry.code) return entry.language;
+    }
+    return LanguageType::English;
+}
+
+int Application::run(const RunOptions& options) {
+    _quitRequested = false;
+    initGLContextAttrs();
+    if (!applicationDidFinishLaunching()) {
+        ENGINE_LOGE(kTag, "the launch handler failed");
+        return 1;
+    }
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    if (!view) {
+        ENGINE_LOGE(kTag, "the launch handler installed no view");
+        return 1;
+    }
+    view->retain();  // the director may drop its view while the loop still asks it
+
+    int64_t frames = 0;
+    using SteadyClock = std::chrono::steady_clock;
+    auto next = SteadyClock::now();
+    while (!_quitRequested && !view->windowShouldClose()) {
+        // While in the background the director does not draw; keep reading events so the
+        // return to the foreground is noticed.
+        if (_inBackground) view->pollEvents();
+        director->mainLoop();
+        ++frames;
+        if (options.maxFrames > 0 && frames >= options.maxFrames) break;
+        if (options.virtualTime) {
+            Clock::advance(_animationInterval);
+            continue;
+        }
+        next += std::chrono::duration_cast<SteadyClock::duration>(
+            std::chrono::duration<double>(_animationInterval));
+        auto now = SteadyClock::now();
+        if (next > now) {
+            std::this_thread::sleep_until(next);
+        } else {
+            next = now;  // late: do not try to catch up with a burst of frames
+        }
+    }
+    UserDefault::getInstance()->flush();
+    view->release();
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Finding, reading and writing files.
+//
+// Relative names are resolved against the search paths, in order, and inside each search path
+// against the resolution orders (sub-folders tried first), so with search paths
+// {"<root>/zh-cn/", "<root>/"} and orders {"hd/", ""} the name "a/b.png" is tried as
+// "<root>/zh-cn/hd/a/b.png", "<root>/zh-cn/a/b.png", "<root>/hd/a/b.png", "<root>/a/b.png".
+// Relative search paths are taken relative to the resource root. Absolute names pass through.
+//
+// All members are safe to call from any thread (loader threads read files too).
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    // Drops the instance; the next getInstance() starts again from the defaults.
+    static void destroyInstance();
+
+    // --- where resources are -----------------------------------------------------------------
+    // The folder relative search paths are resolved against. By default the first "assets"
+    // folder found beside the executable or up to three levels above it, otherwise the working
+    // directory. Always ends with "/".
+    void setDefaultResourceRootPath(const std::string& path);
+    std::string getDefaultResourceRootPath() const;
+
+    // Replaces the search paths; an empty list means just the resource root.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // Adds one search path at the front or the back; a path already present is not added twice.
+    void addSearchPath(const std::string& path, bool front = false);
+    // The search paths as full folder paths, each ending with "/".
+    std::vector<std::string> getSearchPaths() const;
+
+    // Sub-folders tried inside each search path, in order; "" (the search path itself) is always
+    // tried last when the list does not name it.
+    void setSearchResolutionsOrder(const std::vector<std::string>& orders);
+    void addSearchResolutionsOrder(const std::string& order, bool front = false);
+    std::vector<std::string> getSearchResolutionsOrder() const;
+
+    // The full path of an existing file, "" when there is none. Results are cached; call
+    // purgeCachedEntries() after files were added or removed below the search paths.
+    std::string fullPathForFilename(const std::string& filename) const;
+    void purgeCachedEntries();
+
+    static bool isAbsolutePath(const std::string& path);
+    // A regular file that resolves through the search paths (or exists, if absolute).
+    bool isFileExist(const std::string& filename) const;
+    // A directory that resolves through the search paths (or exists, if absolute).
+    bool isDirectoryExist(const std::string& dirPath) const;
+
+    // --- reading ---------------------------------------------------------------------------
+    // The file's bytes; empty (and one log line) when it is missing or unreadable.
+    std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
+    std::string getStringFromFile(const std::string& filename) const;
+    // Size in bytes, -1 when the file is missing.
+    int64_t getFileSize(const std::string& filename) const;
+    // Lower-case extension of the last path component with its dot (".png"), "" when none.
+    static std::string getFileExtension(const std::string& path);
+
+    // --- writing ---------------------------------------------------------------------------
+    // A folder for the program's own files, ending with "/": by default "tamvo/" under the XDG
+    // data home ($XDG_DATA_HOME, else ~/.local/share). Created when first asked for.
+    std::string getWritablePath() const;
+    // Overrides the writable folder (tests); "" restores the default.
+    void setWritablePath(const std::string& path);
+
+    // These take full paths. Each returns false (with one log line) on failure.
+    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
+    // Creates the folder and any missing parents; true when it exists afterwards.
+    bool createDirectory(const std::string& path) const;
+    bool removeFile(const std::string& path) const;
+    // Removes the folder with everything in it.
+    bool removeDirectory(const std::string& path) const;
+    bool renameFile(const std::string& oldFullPath, const std::string& newFullPath) const;
+    bool renameFile(const std::string& dirPath, const std::string& oldName,
+                    const std::string& newName) const;
+    // Full paths of the entries of a folder (resolved like a file name), sorted; folders end
+    // with "/". Empty when the folder does not exist.
+    std::vector<std::string> listFiles(const std::string& dirPath) const;
+
+private:
+    FileUtils();
+
+    std::string resolveLocked(const std::string& name, bool wantDirectory) const;
+    void rebuildSearchPathsLocked();
+    std::string fullSearchPath(const std::string& path) const;
+
+    mutable std::mutex _mutex;
+    std::string _resourceRoot;
+    std::vector<std::string> _searchPathsGiven;  // as passed in, relative ones kept relative
+    std::vector<std::string> _searchPaths;       // full, each ending with "/"
+    std::vector<std::string> _resolutionOrders;  // each "" or ending with "/"
+    std::string _writablePath;                   // override, "" for the default
+    mutable std::unordered_map<std::string, std::string> _fullPathCache;
+};
+
+}  // namespace engine

@@ -1,0 +1,245 @@
+#include "engine/platform/UserDefault.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <pugixml.hpp>
+#include <sstream>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "UserDefault";
+constexpr const char* kFileName = "UserDefault.xml";
+constexpr const char* kRootName = "settings";
+constexpr const char* kEntryName = "value";
+
+UserDefault* g_instance = nullptr;
+std::mutex g_instanceMutex;
+
+// Keys and values are attributes, and the parser is told to leave whitespace alone, so any
+// text (newlines, tabs, leading spaces) reads back exactly as it was written.
+constexpr unsigned kParseOptions = pugi::parse_escapes;
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool syncFolderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Writes `text` to `path` so that `path` is always either the old or the new content.
+bool replaceFileDurably(const std::string& path, const std::string& text) {
+    std::string temporary = path + ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ENGINE_LOGE(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ENGINE_LOGE(kTag, "cannot save %s: %s", path.c_str(), std::strerror(savedErrno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename is only durable once the folder entry is on disk too.
+    if (!syncFolderOf(path)) ENGINE_LOGW(kTag, "cannot sync the folder of %s", path.c_str());
+    return true;
+}
+
+template <typename T>
+bool parseNumber(const std::string& text, T* out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, *out);
+    return ec == std::errc() && ptr == end && begin != end;
+}
+
+template <typename T>
+std::string formatNumber(T value) {
+    char buffer[64];
+    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+};
+
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance) {
+        g_instance = new UserDefault(FileUtils::getInstance()->getWritablePath() + kFileName);
+    }
+    return g_instance;
+}
+
+void UserDefault::destroyInstance() {
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance) return;
+    g_instance->flush();
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+UserDefault::UserDefault(std::string filePath) : _filePath(std::move(filePath)) {
+    load();
+}
+
+UserDefault::~UserDefault() = default;
+
+void UserDefault::load() {
+    _values.clear();
+    if (!FileUtils::getInstance()->isFileExist(_filePath)) return;  // first run: nothing stored
+    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(_filePath);
+
+    pugi::xml_document doc;
+    pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), kParseOptions);
+    pugi::xml_node root = doc.child(kRootName);
+    if (!result || !root) {
+        ENGINE_LOGE(kTag, "%s is corrupt (%s); starting with empty settings", _filePath.c_str(),
+                    result ? "no settings element" : result.description());
+        // Rewrite it at the next flush even if nothing is set meanwhile.
+        _dirty = true;
+        return;
+    }
+    for (pugi::xml_node entry : root.children(kEntryName)) {
+        pugi::xml_attribute key = entry.attribute("key");
+        if (!key) continue;
+        _values.emplace(key.value(), entry.attribute("v").value());
+    }
+}
+
+bool UserDefault::find(const std::string& key, std::string* outValue) {
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    if (it == _values.end()) return false;
+    *outValue = it->second;
+    return true;
+}
+
+void UserDefault::set(const std::string& key, std::string value) {
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    if (it != _values.end() && it->second == value) return;
+    _values[key] = std::move(value);
+    _dirty = true;
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+    std::string text;
+    if (!find(key, &text)) return defaultValue;
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    return defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    std::string text;
+    int value;
+    return find(key, &text) && parseNumber(text, &value) ? value : defaultValue;
+}
+
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {
+    std::string text;
+    float value;
+    return find(key, &text) && parseNumber(text, &value) ? value : defaultValue;
+}
+
+double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) {
+    std::string text;
+    double value;
+    return find(key, &text) && parseNumber(text, &value) ? value : defaultValue;
+}
+
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    std::string text;
+    return find(key, &text) ? text : defaultValue;
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, value ? "true" : "false");
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    set(key, formatNumber(value));
+}
+
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    set(key, formatNumber(value));
+}
+
+void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    set(key, formatNumber(value));
+}
+
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, value);
+}
+
+bool UserDefault::hasKey(const std::string& key) {
+    std::string ignored;
+    return find(key, &ignored);
+}
+
+void UserDefault::deleteValueForKey(const std::string& key) {
+    std::lock_guard lock(_mutex);
+    if (_values.erase(key) > 0) _dirty = true;
+}
+
+bool UserDefault::flush() {
+    std::lock_guard lock(_mutex);
+    if (!_dirty) return true;
+
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(kRootName);
+    for (const auto& [key, value] : _values) {
+        pugi::xml_node entry = root.append_child(kEntryName);
+        entry.append_attribute("key") = key.c_str();
+        entry.append_attribute("v") = value.c_str();
+    }
+    StringWriter writer;
+    doc.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+    if (!replaceFileDurably(_filePath, writer.text)) return false;
+    _dirty = false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,361 @@
+#include "engine/platform/sdl/SdlGLView.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/base/Log.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/platform/Application.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "GLView";
+
+std::mutex g_defaultsMutex;
+SdlViewOptions g_defaults;
+
+KeyCode translateKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Num0) + (key - SDLK_0));
+    }
+    if (key >= SDLK_F2 && key <= SDLK_F12) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F2) + (key - SDLK_F2));
+    }
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_F1:
+        case SDLK_MENU:
+        case SDLK_APPLICATION: return KeyCode::Menu;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_INSERT: return KeyCode::Insert;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        case SDLK_PAGEUP: return KeyCode::PageUp;
+        case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return KeyCode::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return KeyCode::Ctrl;
+        case SDLK_LALT:
+        case SDLK_RALT: return KeyCode::Alt;
+        case SDLK_MINUS: return KeyCode::Minus;
+        case SDLK_EQUALS: return KeyCode::Equals;
+        case SDLK_COMMA: return KeyCode::Comma;
+        case SDLK_PERIOD: return KeyCode::Period;
+        case SDLK_SLASH: return KeyCode::Slash;
+        default: return KeyCode::None;
+    }
+}
+
+}  // namespace
+
+GLView* GLView::create(const std::string& title) {
+    SdlViewOptions options = SdlGLView::getDefaultOptions();
+    options.title = title;
+    return SdlGLView::create(options);
+}
+
+void SdlGLView::setDefaultOptions(const SdlViewOptions& options) {
+    std::lock_guard lock(g_defaultsMutex);
+    g_defaults = options;
+}
+
+SdlViewOptions SdlGLView::getDefaultOptions() {
+    std::lock_guard lock(g_defaultsMutex);
+    return g_defaults;
+}
+
+SdlGLView* SdlGLView::create(const SdlViewOptions& options) {
+    auto* view = new SdlGLView();
+    if (!view->init(options)) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool SdlGLView::init(const SdlViewOptions& options) {
+    if (options.width <= 0 || options.height <= 0) {
+        ENGINE_LOGE(kTag, "invalid frame size %dx%d", options.width, options.height);
+        return false;
+    }
+    _headless = options.headless;
+    if (_headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Touches are produced here from both sources; SDL must not synthesise one from the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        ENGINE_LOGE(kTag, "cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    _videoStarted = true;
+
+    GLContextAttrs attrs = getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_headless) flags |= SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
+    if (!_window) {
+        ENGINE_LOGE(kTag, "cannot create the window: %s", SDL_GetError());
+        return false;
+    }
+    _windowId = SDL_GetWindowID(_window);
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        ENGINE_LOGE(kTag, "cannot create a GLES 2.0 context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    // The application paces frames itself; waiting for vsync as well would halve the rate.
+    SDL_GL_SetSwapInterval(0);
+    refreshFrameSize();
+    ENGINE_LOGI(kTag, "%s view %dx%d (%s)", _headless ? "headless" : "window",
+                static_cast<int>(getFrameSize().width), static_cast<int>(getFrameSize().height),
+                SDL_GetCurrentVideoDriver());
+    return true;
+}
+
+SdlGLView::~SdlGLView() {
+    destroyWindow();
+    if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlGLView::destroyWindow() {
+    if (_context) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+        _context = nullptr;
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+}
+
+void SdlGLView::end() {
+    cancelAllTouches();
+    setWindowShouldClose(true);
+}
+
+void SdlGLView::swapBuffers() {
+    if (_window && _context) SDL_GL_SwapWindow(_window);
+}
+
+void SdlGLView::refreshFrameSize() {
+    if (!_window) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(_window, &w, &h);
+    GLView::setFrameSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+void SdlGLView::setFrameSize(float width, float height) {
+    if (width <= 0 || height <= 0) {
+        ENGINE_LOGE(kTag, "invalid frame size %gx%g", width, height);
+        return;
+    }
+    if (_window) {
+        SDL_SetWindowSize(_window, static_cast<int>(width), static_cast<int>(height));
+        refreshFrameSize();
+    } else {
+        GLView::setFrameSize(width, height);
+    }
+}
+
+Vec2 SdlGLView::windowToFrame(int x, int y) const {
+    // Window coordinates are in screen points; the frame is in drawable pixels (they differ on
+    // high-density displays).
+    int ww = 0, wh = 0;
+    if (_window) SDL_GetWindowSize(_window, &ww, &wh);
+    const Size& frame = getFrameSize();
+    float sx = ww > 0 ? frame.width / static_cast<float>(ww) : 1.0f;
+    float sy = wh > 0 ? frame.height / static_cast<float>(wh) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+Vec2 SdlGLView::mirrored(const Vec2& p) const {
+    const Size& frame = getFrameSize();
+    return {frame.width - p.x, frame.height - p.y};
+}
+
+void SdlGLView::mouseDown(const Vec2& p) {
+    if (_mouseDown) return;
+    _mouseDown = true;
+    _mousePosition = p;
+    _mirrorActive = _ctrlHeld || (SDL_GetModState() & KMOD_CTRL) != 0;
+    intptr_t ids[2] = {kMousePlatformId, kMirrorPlatformId};
+    Vec2 m = mirrored(p);
+    float xs[2] = {p.x, m.x};
+    float ys[2] = {p.y, m.y};
+    handleTouchesBegin(_mirrorActive ? 2 : 1, ids, xs, ys);
+}
+
+void SdlGLView::mouseMove(const Vec2& p) {
+    if (!_mouseDown) return;
+    _mousePosition = p;
+    intptr_t ids[2] = {kMousePlatformId, kMirrorPlatformId};
+    Vec2 m = mirrored(p);
+    float xs[2] = {p.x, m.x};
+    float ys[2] = {p.y, m.y};
+    handleTouchesMove(_mirrorActive ? 2 : 1, ids, xs, ys);
+}
+
+void SdlGLView::mouseUp(const Vec2& p) {
+    if (!_mouseDown) return;
+    _mouseDown = false;
+    intptr_t ids[2] = {kMousePlatformId, kMirrorPlatformId};
+    Vec2 m = mirrored(p);
+    float xs[2] = {p.x, m.x};
+    float ys[2] = {p.y, m.y};
+    handleTouchesEnd(_mirrorActive ? 2 : 1, ids, xs, ys);
+    _mirrorActive = false;
+}
+
+void SdlGLView::setMirrorActive(bool active) {
+    // Pressing or releasing Ctrl while the mouse is down puts the second finger down or lifts it.
+    if (!_mouseDown || active == _mirrorActive) return;
+    _mirrorActive = active;
+    intptr_t id = kMirrorPlatformId;
+    Vec2 m = mirrored(_mousePosition);
+    if (active) {
+        handleTouchesBegin(1, &id, &m.x, &m.y);
+    } else {
+        handleTouchesEnd(1, &id, &m.x, &m.y);
+    }
+}
+
+intptr_t SdlGLView::fingerPlatformId(int64_t touchDevice, int64_t finger, bool allocate) {
+    for (const auto& f : _fingers) {
+        if (f.device == touchDevice && f.finger == finger) return f.platformId;
+    }
+    if (!allocate) return -1;
+    intptr_t id = _nextFingerId++;
+    _fingers.push_back({touchDevice, finger, id});
+    return id;
+}
+
+void SdlGLView::releaseFinger(int64_t touchDevice, int64_t finger) {
+    _fingers.erase(std::remove_if(_fingers.begin(), _fingers.end(),
+                                  [&](const Finger& f) {
+                                      return f.device == touchDevice && f.finger == finger;
+                                  }),
+                   _fingers.end());
+}
+
+void SdlGLView::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlGLView::handleEvent(const SDL_Event& event) {
+    Application* app = Application::getInstance();
+    switch (event.type) {
+        case SDL_QUIT:
+            end();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            cancelAllTouches();
+            if (app) app->enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (app) app->enterForeground();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != _windowId) break;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: end(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    // The button-up will never arrive once another window has the mouse.
+                    _mouseDown = false;
+                    _mirrorActive = false;
+                    cancelAllTouches();
+                    if (app) app->enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (app) app->enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: refreshFrameSize(); break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown(windowToFrame(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            mouseMove(windowToFrame(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            mouseUp(windowToFrame(event.button.x, event.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const SDL_TouchFingerEvent& f = event.tfinger;
+            // Finger positions are normalised to the window.
+            const Size& frame = getFrameSize();
+            float x = f.x * frame.width;
+            float y = f.y * frame.height;
+            if (event.type == SDL_FINGERDOWN) {
+                intptr_t id = fingerPlatformId(f.touchId, f.fingerId, true);
+                handleTouchesBegin(1, &id, &x, &y);
+            } else if (event.type == SDL_FINGERMOTION) {
+                intptr_t id = fingerPlatformId(f.touchId, f.fingerId, false);
+                if (id >= 0) handleTouchesMove(1, &id, &x, &y);
+            } else {
+                intptr_t id = fingerPlatformId(f.touchId, f.fingerId, false);
+                if (id >= 0) handleTouchesEnd(1, &id, &x, &y);
+                releaseFinger(f.touchId, f.fingerId);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_LCTRL || key == SDLK_RCTRL) {
+                _ctrlHeld = event.type == SDL_KEYDOWN;
+                setMirrorActive(_ctrlHeld);
+            }
+            if (event.key.repeat) break;
+            KeyCode code = translateKey(key);
+            if (code != KeyCode::None) handleKey(code, event.type == SDL_KEYDOWN);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace engine

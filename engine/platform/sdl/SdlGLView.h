@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform/GLView.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct SdlViewOptions {
+    std::string title = "Tamvo";
+    int width = 540;   // frame pixels
+    int height = 960;
+    // Use SDL's offscreen video driver: no window appears, GL renders into a pbuffer.
+    bool headless = false;
+    bool resizable = false;
+};
+
+// The SDL2 backend of the view: a window (or an offscreen surface) with a GLES 2.0 context.
+//
+// Input mapping: the left mouse button is touch 0; SDL touch fingers are touches of their own;
+// holding Ctrl while the mouse is down adds a second touch mirrored through the window centre,
+// so pinch (move towards or away from the centre) and twist (circle around it) can be tried on
+// a desktop. Escape and the Android back key are KeyCode::Back, F1 and the menu key are
+// KeyCode::Menu. Closing the window asks the loop to end; losing focus or minimising sends
+// the application to the background, and regaining focus or restoring brings it back.
+class SdlGLView : public GLView {
+public:
+    // Platform ids handed to GLView: the mouse and its mirror have fixed ids, SDL fingers get
+    // ids from kFirstFingerPlatformId on, so the three sources never collide.
+    static constexpr intptr_t kMousePlatformId = 0;
+    static constexpr intptr_t kMirrorPlatformId = 1;
+    static constexpr intptr_t kFirstFingerPlatformId = 16;
+
+    // Returns an autoreleased view, or nullptr (with a log line) when SDL or GL cannot start.
+    static SdlGLView* create(const SdlViewOptions& options);
+
+    // What GLView::create(title) uses for everything but the title; the desktop main sets it
+    // from its command line before the game creates its view.
+    static void setDefaultOptions(const SdlViewOptions& options);
+    static SdlViewOptions getDefaultOptions();
+
+    bool isOpenGLReady() const override { return _context != nullptr; }
+    void swapBuffers() override;
+    void pollEvents() override;
+    void end() override;
+    void setFrameSize(float width, float height) override;
+
+    // Translates one SDL event into touches, keys and lifecycle calls. pollEvents() calls it for
+    // every queued event; tests that push events with SDL_PushEvent reach it the same way.
+    void handleEvent(const SDL_Event& event);
+
+    SDL_Window* getWindow() const { return _window; }
+    bool isHeadless() const { return _headless; }
+    uint32_t getWindowId() const { return _windowId; }
+
+protected:
+    SdlGLView() = default;
+    ~SdlGLView() override;
+
+private:
+    bool init(const SdlViewOptions& options);
+    void destroyWindow();
+    Vec2 windowToFrame(int x, int y) const;
+    Vec2 mirrored(const Vec2& p) const;
+    void mouseDown(const Vec2& p);
+    void mouseMove(const Vec2& p);
+    void mouseUp(const Vec2& p);
+    void setMirrorActive(bool active);
+    void refreshFrameSize();
+    intptr_t fingerPlatformId(int64_t touchDevice, int64_t finger, bool allocate);
+    void releaseFinger(int64_t touchDevice, int64_t finger);
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;  // SDL_GLContext
+    uint32_t _windowId = 0;
+    bool _headless = false;
+    bool _videoStarted = false;
+
+    // Mouse emulation state.
+    bool _mouseDown = false;
+    bool _ctrlHeld = false;
+    bool _mirrorActive = false;
+    Vec2 _mousePosition;
+
+    struct Finger {
+        int64_t device;
+        int64_t finger;
+        intptr_t platformId;
+    };
+    std::vector<Finger> _fingers;
+    intptr_t _nextFingerId = kFirstFingerPlatformId;
+};
+
+}  // namespace engine

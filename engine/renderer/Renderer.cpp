@@ -1,0 +1,441 @@
+#include "engine/renderer/Renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/GroupCommand.h"
+#include "engine/renderer/ScissorCommand.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/renderer/TrianglesCommand.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "Renderer";
+constexpr int kMaxGroupDepth = 64;
+
+inline void transformInto(const V3F_C4B_T2F& in, const float* m, V3F_C4B_T2F* out) {
+    const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
+    out->vertices.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    out->vertices.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    out->vertices.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    out->colors = in.colors;
+    out->texCoords = in.texCoords;
+}
+
+}  // namespace
+
+void GroupCommand::init(Renderer* renderer, float globalOrder) {
+    _globalOrder = globalOrder;
+    if (_renderQueueId < 0 && renderer) _renderQueueId = renderer->createRenderQueue();
+}
+
+Renderer::Renderer()
+    : _queues(1),
+      _projectionStack(1),
+      _verts(kMaxBatchVertices),
+      _indices(kMaxBatchIndices) {}
+
+Renderer::~Renderer() {
+    GLStateCache::deleteBuffer(_vbo);
+    GLStateCache::deleteBuffer(_ibo);
+}
+
+void Renderer::setProjection(const Mat4& projection) { _projectionStack.front() = projection; }
+
+const Mat4& Renderer::getProjection() const { return _projectionStack.back(); }
+
+void Renderer::pushProjection(const Mat4& projection) {
+    drawBatch();
+    _projectionStack.push_back(projection);
+}
+
+void Renderer::popProjection() {
+    if (_projectionStack.size() <= 1) {
+        ENGINE_LOGW(kTag, "popProjection without a matching pushProjection");
+        return;
+    }
+    drawBatch();
+    _projectionStack.pop_back();
+}
+
+void Renderer::clear(const Color4F& color) {
+    drawBatch();
+    glClearColor(color.r, color.g, color.b, color.a);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::addCommand(RenderCommand* command) {
+    addCommand(command, getCurrentRenderQueueId());
+}
+
+void Renderer::addCommand(RenderCommand* command, int renderQueueId) {
+    if (!command) return;
+    if (renderQueueId < 0 || renderQueueId >= static_cast<int>(_queues.size())) {
+        ENGINE_LOGW(kTag, "addCommand: no render queue %d", renderQueueId);
+        return;
+    }
+    _queues[renderQueueId].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueId) {
+    if (renderQueueId < 0 || renderQueueId >= static_cast<int>(_queues.size())) {
+        ENGINE_LOGW(kTag, "pushGroup: no render queue %d", renderQueueId);
+        renderQueueId = getCurrentRenderQueueId();
+    }
+    _groupStack.push_back(renderQueueId);
+}
+
+void Renderer::popGroup() {
+    if (_groupStack.empty()) {
+        ENGINE_LOGW(kTag, "popGroup without a matching pushGroup");
+        return;
+    }
+    _groupStack.pop_back();
+}
+
+int Renderer::createRenderQueue() {
+    _queues.emplace_back();
+    return static_cast<int>(_queues.size()) - 1;
+}
+
+int Renderer::getCurrentRenderQueueId() const {
+    return _groupStack.empty() ? 0 : _groupStack.back();
+}
+
+size_t Renderer::getQueuedCommandCount() const {
+    size_t count = 0;
+    for (const auto& queue : _queues) count += queue.size();
+    return count;
+}
+
+void Renderer::render() {
+    if (_inRender || _executing > 0) {
+        ENGINE_LOGW(kTag, "render() called while rendering; ignored");
+        return;
+    }
+    _inRender = true;
+    // Background texture loads finish here when no scheduler delivers them.
+    if (TextureCache::hasInstance() && !TextureCache::getInstance()->hasMainThreadPoster()) {
+        TextureCache::getInstance()->processAsyncResults();
+    }
+    // Other code (views, effects, foreign runtimes) may have called GL directly since the last
+    // frame; starting from an unknown cache costs a handful of calls per frame.
+    GLStateCache::invalidate();
+    GLStateCache::enableScissor(false);
+    executeQueued();
+    _projectionStack.resize(1);
+    _scissorStack.clear();
+    _suspendedScissors.clear();
+    if (!_groupStack.empty()) {
+        ENGINE_LOGW(kTag, "%zu render group(s) left open at the end of the frame",
+                    _groupStack.size());
+        _groupStack.clear();
+    }
+    for (size_t i = 1; i < _queues.size(); ++i) _queues[i].clear();
+    _lastStats = _stats;
+    _stats = FrameStats();
+    _inRender = false;
+}
+
+void Renderer::flush() {
+    if (_executing > 0) {
+        drawBatch();
+        return;
+    }
+    executeQueued();
+}
+
+void Renderer::executeQueued() {
+    ++_executing;
+    visitQueue(0, 0);
+    drawBatch();
+    --_executing;
+}
+
+void Renderer::visitQueue(int queueId, int depth) {
+    // The commands are taken out first: a custom command may queue new ones (they wait for
+    // the next execution) without invalidating this walk.
+    std::vector<RenderCommand*> commands;
+    commands.swap(_queues[queueId]);
+    auto less = [](const RenderCommand* a, const RenderCommand* b) {
+        return a->getGlobalOrder() < b->getGlobalOrder();
+    };
+    if (!std::is_sorted(commands.begin(), commands.end(), less)) {
+        std::stable_sort(commands.begin(), commands.end(), less);
+    }
+    // A group that is still open (its target's end() has not been queued yet) must not run
+    // half-way: it is put back and executes complete at a later flush or render().
+    std::vector<RenderCommand*> deferred;
+    for (RenderCommand* command : commands) {
+        if (command->getType() == RenderCommand::Type::Group && !_groupStack.empty()) {
+            int id = static_cast<GroupCommand*>(command)->getRenderQueueId();
+            if (std::find(_groupStack.begin(), _groupStack.end(), id) != _groupStack.end()) {
+                deferred.push_back(command);
+                continue;
+            }
+        }
+        executeCommand(command, depth);
+    }
+    if (!deferred.empty()) {
+        auto& queue = _queues[queueId];
+        queue.insert(queue.begin(), deferred.begin(), deferred.end());
+    }
+    commands.clear();
+    if (_queues[queueId].empty()) _queues[queueId].swap(commands);  // keep the capacity
+}
+
+void Renderer::executeCommand(RenderCommand* command, int depth) {
+    ++_stats.commands;
+    switch (command->getType()) {
+        case RenderCommand::Type::Quad:
+        case RenderCommand::Type::Triangles:
+            batchTriangles(static_cast<TrianglesCommand*>(command));
+            break;
+        case RenderCommand::Type::Custom:
+            drawBatch();
+            static_cast<CustomCommand*>(command)->execute();
+            break;
+        case RenderCommand::Type::Group: {
+            drawBatch();
+            int id = static_cast<GroupCommand*>(command)->getRenderQueueId();
+            if (depth >= kMaxGroupDepth) {
+                ENGINE_LOGW(kTag, "render groups nested deeper than %d; skipped", kMaxGroupDepth);
+            } else if (id > 0 && id < static_cast<int>(_queues.size())) {
+                visitQueue(id, depth + 1);
+            }
+            break;
+        }
+        case RenderCommand::Type::Scissor: {
+            auto* scissor = static_cast<ScissorCommand*>(command);
+            if (scissor->isPush()) pushScissor(scissor->getRect());
+            else popScissor();
+            break;
+        }
+        case RenderCommand::Type::Unknown:
+            break;
+    }
+}
+
+void Renderer::batchTriangles(TrianglesCommand* command) {
+    const Triangles& tris = command->getTriangles();
+    if (!tris.verts || tris.vertCount <= 0) return;
+    if (_batchMaterial && !_batchMaterial->sameMaterial(*command)) drawBatch();
+
+    const float* m = command->getModelView().m;
+    const bool identity = command->isModelViewIdentity();
+
+    if (command->getType() == RenderCommand::Type::Quad) {
+        const V3F_C4B_T2F* src = tris.verts;
+        int quadsLeft = tris.vertCount / 4;
+        while (quadsLeft > 0) {
+            int room = std::min((kMaxBatchVertices - _vertCount) / 4,
+                                (kMaxBatchIndices - _indexCount) / 6);
+            if (room <= 0) {
+                drawBatch();
+                continue;
+            }
+            int n = std::min(room, quadsLeft);
+            V3F_C4B_T2F* dst = _verts.data() + _vertCount;
+            if (identity) {
+                std::memcpy(dst, src, sizeof(V3F_C4B_T2F) * 4 * n);
+            } else {
+                for (int i = 0; i < 4 * n; ++i) transformInto(src[i], m, dst + i);
+            }
+            uint16_t* idx = _indices.data() + _indexCount;
+            for (int q = 0; q < n; ++q) {
+                const uint16_t b = static_cast<uint16_t>(_vertCount + q * 4);
+                idx[0] = b;
+                idx[1] = static_cast<uint16_t>(b + 1);
+                idx[2] = static_cast<uint16_t>(b + 2);
+                idx[3] = static_cast<uint16_t>(b + 3);
+                idx[4] = static_cast<uint16_t>(b + 2);
+                idx[5] = static_cast<uint16_t>(b + 1);
+                idx += 6;
+            }
+            _vertCount += 4 * n;
+            _indexCount += 6 * n;
+            src += 4 * n;
+            quadsLeft -= n;
+            _batchMaterial = command;
+        }
+        return;
+    }
+
+    if (!tris.indices || tris.indexCount <= 0) return;
+    if (tris.vertCount > kMaxBatchVertices || tris.indexCount > kMaxBatchIndices) {
+        ENGINE_LOGW(kTag, "triangles command too large (%d vertices, %d indices); skipped",
+                    tris.vertCount, tris.indexCount);
+        return;
+    }
+    for (int i = 0; i < tris.indexCount; ++i) {
+        if (tris.indices[i] >= tris.vertCount) {
+            ENGINE_LOGW(kTag, "triangles command index %d out of range; skipped", tris.indices[i]);
+            return;
+        }
+    }
+    if (_vertCount + tris.vertCount > kMaxBatchVertices ||
+        _indexCount + tris.indexCount > kMaxBatchIndices) {
+        drawBatch();
+    }
+    V3F_C4B_T2F* dst = _verts.data() + _vertCount;
+    if (identity) {
+        std::memcpy(dst, tris.verts, sizeof(V3F_C4B_T2F) * tris.vertCount);
+    } else {
+        for (int i = 0; i < tris.vertCount; ++i) transformInto(tris.verts[i], m, dst + i);
+    }
+    uint16_t* idx = _indices.data() + _indexCount;
+    for (int i = 0; i < tris.indexCount; ++i) {
+        idx[i] = static_cast<uint16_t>(tris.indices[i] + _vertCount);
+    }
+    _vertCount += tris.vertCount;
+    _indexCount += tris.indexCount;
+    _batchMaterial = command;
+}
+
+void Renderer::ensureBuffers() {
+    if (_vbo == 0) {
+        GLuint buffers[2] = {0, 0};
+        glGenBuffers(2, buffers);
+        _vbo = buffers[0];
+        _ibo = buffers[1];
+        _buffersAllocated = false;
+    }
+    if (_upload == BufferUpload::SubData && !_buffersAllocated) {
+        GLStateCache::bindArrayBuffer(_vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * kMaxBatchVertices, nullptr,
+                     GL_DYNAMIC_DRAW);
+        GLStateCache::bindElementBuffer(_ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(uint16_t) * kMaxBatchIndices, nullptr,
+                     GL_DYNAMIC_DRAW);
+        _buffersAllocated = true;
+    }
+}
+
+void Renderer::setBufferUpload(BufferUpload mode) {
+    drawBatch();
+    if (mode != _upload) _buffersAllocated = false;
+    _upload = mode;
+}
+
+void Renderer::drawBatch() {
+    TrianglesCommand* material = _batchMaterial;
+    _batchMaterial = nullptr;
+    if (!material || _indexCount == 0) {
+        _vertCount = 0;
+        _indexCount = 0;
+        return;
+    }
+    ensureBuffers();
+
+    const GLsizeiptr vertBytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * _vertCount);
+    const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(sizeof(uint16_t) * _indexCount);
+    GLStateCache::bindArrayBuffer(_vbo);
+    GLStateCache::bindElementBuffer(_ibo);
+    if (_upload == BufferUpload::Orphan) {
+        glBufferData(GL_ARRAY_BUFFER, vertBytes, _verts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STREAM_DRAW);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertBytes, _verts.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, _indices.data());
+    }
+
+    GLProgramState* state = material->getProgramState();
+    if (!state) {
+        state = GLProgramState::getOrCreateWithGLProgramName(
+            GLProgramCache::kPositionTextureColorWorld);
+    }
+    if (state) state->applyWorldSpace(getProjection());
+    GLStateCache::bindTexture2D(0, material->getTextureName());
+    GLStateCache::blendFunc(material->getBlendFunc().src, material->getBlendFunc().dst);
+
+    GLStateCache::enableVertexAttribs(GLProgram::kAttribMaskPosColorTex);
+    const GLsizei stride = sizeof(V3F_C4B_T2F);
+    glVertexAttribPointer(GLProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(GLProgram::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(GLProgram::kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+
+    glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_SHORT, nullptr);
+    ++_stats.drawCalls;
+    _stats.vertices += static_cast<uint32_t>(_vertCount);
+    _vertCount = 0;
+    _indexCount = 0;
+}
+
+void Renderer::discardQueues() {
+    for (auto& queue : _queues) queue.clear();
+    _groupStack.clear();
+    _batchMaterial = nullptr;
+    _vertCount = 0;
+    _indexCount = 0;
+}
+
+void Renderer::applyScissorTop() {
+    if (_scissorStack.empty() || !_scissorStack.back().enabled) {
+        GLStateCache::enableScissor(false);
+        return;
+    }
+    const Rect& r = _scissorStack.back().rect;
+    GLStateCache::enableScissor(true);
+    GLStateCache::scissor(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y),
+                          static_cast<int>(r.size.width), static_cast<int>(r.size.height));
+}
+
+void Renderer::pushScissor(const Rect& pixels, bool intersect) {
+    drawBatch();
+    ScissorState next;
+    next.enabled = true;
+    next.rect = pixels;
+    if (pixels.size.width < 0 || pixels.size.height < 0) next.rect.size = Size();
+    if (intersect && !_scissorStack.empty() && _scissorStack.back().enabled) {
+        const Rect& outer = _scissorStack.back().rect;
+        if (outer.intersectsRect(next.rect)) next.rect = outer.intersection(next.rect);
+        else next.rect = Rect(outer.origin, Size());
+    }
+    _scissorStack.push_back(next);
+    applyScissorTop();
+}
+
+void Renderer::popScissor() {
+    drawBatch();
+    if (_scissorStack.empty()) {
+        ENGINE_LOGW(kTag, "popScissor without a matching pushScissor");
+        return;
+    }
+    _scissorStack.pop_back();
+    applyScissorTop();
+}
+
+void Renderer::suspendScissor() {
+    drawBatch();
+    _suspendedScissors.push_back(std::move(_scissorStack));
+    _scissorStack.clear();
+    applyScissorTop();
+}
+
+void Renderer::resumeScissor() {
+    drawBatch();
+    if (_suspendedScissors.empty()) {
+        ENGINE_LOGW(kTag, "resumeScissor without a matching suspendScissor");
+        return;
+    }
+    _scissorStack = std::move(_suspendedScissors.back());
+    _suspendedScissors.pop_back();
+    applyScissorTop();
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// How the renderer finds and reads picture files. The renderer sits below the platform
+// layer, so the platform's file utilities plug themselves in here (search paths, packaged
+// assets); until they do, names are used as plain file-system paths.
+//
+// The reader is called from the texture loader thread too (always with a full path from the
+// resolver), so it must be safe to call from any thread for full paths.
+using ResourcePathResolver = std::function<std::string(const std::string& name)>;
+using ResourceFileReader = std::function<bool(const std::string& fullPath, std::vector<uint8_t>* outData)>;
+
+// Empty functions restore the plain file-system behaviour.
+void setResourceReader(ResourcePathResolver resolver, ResourceFileReader reader);
+bool hasCustomResourceReader();
+
+// The full path for `name` ("" when it cannot be found).
+std::string resolveResourcePath(const std::string& name);
+// Reads a whole file by full path; false (no log) when it cannot be read.
+bool readResourceFile(const std::string& fullPath, std::vector<uint8_t>* outData);
+
+}  // namespace engine

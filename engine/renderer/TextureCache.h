@@ -1,0 +1,114 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/renderer/Texture2D.h"
+
+namespace engine {
+
+class Image;
+
+// Textures by key, loaded once. File textures are keyed by their full path (look-ups accept
+// the name as given and resolve it); textures made from images use the caller's key.
+//
+// Background loads decode on one loader thread and upload on the main thread at the next
+// frame: through the poster set with setMainThreadPoster (the director wires its scheduler's
+// performFunctionInMainThread), otherwise at the start of the next Renderer::render().
+// Callbacks never run inside addImageAsync itself, and always on the main thread. Requests
+// for a path already loading join the load; every requester is called back.
+//
+// Textures returned here are owned by the cache (not autoreleased): retain them to keep them
+// beyond a removal. Look-ups (getTextureForKey, and addImage of a cached file) may be called
+// from any thread; everything that creates or removes textures belongs on the main thread.
+class TextureCache {
+public:
+    using SuccessCallback = std::function<void(Texture2D* texture)>;
+    using FailureCallback = std::function<void(const std::string& path)>;
+    using MainThreadPoster = std::function<void(std::function<void()>)>;
+
+    static TextureCache* getInstance();
+    // Stops the loader thread (requests still queued are dropped without callbacks) and
+    // releases every texture.
+    static void destroyInstance();
+    static bool hasInstance();
+
+    // The texture of an image file, decoded and uploaded now on a miss. Uses the
+    // premultiply-at-load setting of Texture2D. nullptr with one log line on failure.
+    Texture2D* addImage(const std::string& path);
+    // A texture of `image` under `key`, replacing a texture cached under that key (holders of
+    // the old one keep it). nullptr for an empty image or key.
+    Texture2D* addImage(Image* image, const std::string& key);
+
+    void addImageAsync(const std::string& path, SuccessCallback onSuccess,
+                       FailureCallback onFailure = {});
+    // The callbacks of a pending load are dropped (the texture still arrives in the cache).
+    void unbindImageAsync(const std::string& path);
+    void unbindAllImageAsync();
+    size_t getPendingAsyncCount() const;
+
+    Texture2D* getTextureForKey(const std::string& key) const;
+    // The key a texture is cached under, "" when it is not cached.
+    std::string getKeyForTexture(const Texture2D* texture) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    // Removes the textures that nothing but the cache retains.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const;
+    // One line per texture (key, size, reference count) and the total memory.
+    std::string getCachedTextureInfo() const;
+
+    void setMainThreadPoster(MainThreadPoster poster);
+    bool hasMainThreadPoster() const;
+    // Uploads and calls back the loads that have finished decoding (when no poster is set);
+    // Renderer::render() calls it every frame.
+    void processAsyncResults();
+
+private:
+    TextureCache();
+    ~TextureCache();
+
+    struct Request {
+        std::string fullPath;
+        bool premultiply = true;
+    };
+    struct Pending {
+        std::vector<SuccessCallback> successes;
+        std::vector<FailureCallback> failures;
+    };
+
+    void loaderMain();
+    // Main thread: uploads the decoded image (null when decoding failed) and calls back.
+    void finishLoad(const std::string& fullPath, Image* image, bool premultiply);
+    void callBack(const std::string& fullPath, Texture2D* texture);
+    // Any thread: runs `task` on the main thread at the next frame.
+    void postToMain(std::function<void()> task);
+    bool onMainThread() const;
+
+    mutable std::mutex _mutex;  // guards _textures
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+
+    // Main thread only.
+    std::unordered_map<std::string, Pending> _pending;
+
+    std::mutex _queueMutex;  // guards everything below up to _quit
+    std::condition_variable _queueCondition;
+    std::deque<Request> _requests;
+    std::deque<std::function<void()>> _mainTasks;  // used when no poster is set
+    MainThreadPoster _poster;
+    bool _quit = false;
+
+    std::thread _loader;
+    std::thread::id _mainThread;
+    unsigned _generation = 0;
+};
+
+}  // namespace engine

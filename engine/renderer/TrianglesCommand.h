@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/BlendFunc.h"
+#include "engine/base/Mat4.h"
+#include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/Types.h"
+
+namespace engine {
+
+class GLProgramState;
+
+// Indexed triangles with one material: a texture on unit 0 (0 for none), a program state and
+// a blend function. The vertices are in node space and `modelView` takes them to world
+// space; the renderer transforms them on the CPU so that consecutive commands with an equal
+// material share one draw call. The geometry is referenced, not copied: it must stay valid
+// until the frame has been rendered.
+class TrianglesCommand : public RenderCommand {
+public:
+    TrianglesCommand() : RenderCommand(Type::Triangles) {}
+
+    void init(float globalOrder, uint32_t textureName, GLProgramState* programState,
+              const BlendFunc& blendFunc, const Triangles& triangles, const Mat4& modelView);
+
+    uint32_t getTextureName() const { return _textureName; }
+    GLProgramState* getProgramState() const { return _programState; }
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    const Triangles& getTriangles() const { return _triangles; }
+    const Mat4& getModelView() const { return _modelView; }
+    bool isModelViewIdentity() const { return _identity; }
+    uint32_t getMaterialId() const { return _materialId; }
+    // Same texture, blend function and program state values: may share a draw call.
+    bool sameMaterial(const TrianglesCommand& other) const;
+
+protected:
+    explicit TrianglesCommand(Type type) : RenderCommand(type) {}
+    void setMaterial(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                     const BlendFunc& blendFunc, const Mat4& modelView);
+
+    uint32_t _textureName = 0;
+    GLProgramState* _programState = nullptr;
+    BlendFunc _blendFunc;
+    Triangles _triangles;
+    Mat4 _modelView;
+    uint32_t _materialId = 0;
+    bool _identity = false;
+};
+
+// Quads (two triangles each, see V3F_C4B_T2F_Quad): the common case of sprites, glyphs and
+// particles. Batched with triangle commands of the same material.
+class QuadCommand : public TrianglesCommand {
+public:
+    QuadCommand() : TrianglesCommand(Type::Quad) {}
+
+    void init(float globalOrder, uint32_t textureName, GLProgramState* programState,
+              const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* quads, int quadCount,
+              const Mat4& modelView);
+
+    V3F_C4B_T2F_Quad* getQuads() const { return _quads; }
+    int getQuadCount() const { return _quadCount; }
+
+private:
+    V3F_C4B_T2F_Quad* _quads = nullptr;
+    int _quadCount = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#include "engine/spine/AttachmentLoader.h"
+
+#include "engine/base/Log.h"
+#include "engine/spine/Atlas.h"
+#include "engine/spine/BoundingBoxAttachment.h"
+#include "engine/spine/MeshAttachment.h"
+#include "engine/spine/RegionAttachment.h"
+
+namespace engine::spine {
+namespace {
+
+const AtlasRegion* findRegion(const Atlas* atlas, const std::string& name, const std::string& path) {
+    const AtlasRegion* region = atlas ? atlas->findRegion(path) : nullptr;
+    if (!region) ENGINE_LOGD("Skeleton", "region not found in atlas: %s (attachment %s)", path.c_str(), name.c_str());
+    return region;
+}
+
+}  // namespace
+
+std::unique_ptr<RegionAttachment> AtlasAttachmentLoader::newRegionAttachment(const Skin*, const std::string& name,
+                                                                             const std::string& path) {
+    const AtlasRegion* region = findRegion(_atlas, name, path);
+    if (!region) return nullptr;
+    auto attachment = std::make_unique<RegionAttachment>(name);
+    attachment->setPath(path);
+    attachment->setRegion(region);
+    return attachment;
+}
+
+std::unique_ptr<MeshAttachment> AtlasAttachmentLoader::newMeshAttachment(const Skin*, const std::string& name,
+                                                                         const std::string& path) {
+    const AtlasRegion* region = findRegion(_atlas, name, path);
+    if (!region) return nullptr;
+    auto attachment = std::make_unique<MeshAttachment>(name);
+    attachment->setPath(path);
+    attachment->setRegion(region);
+    return attachment;
+}
+
+std::unique_ptr<SkinnedMeshAttachment> AtlasAttachmentLoader::newSkinnedMeshAttachment(const Skin*,
+                                                                                       const std::string& name,
+                                                                                       const std::string& path) {
+    const AtlasRegion* region = findRegion(_atlas, name, path);
+    if (!region) return nullptr;
+    auto attachment = std::make_unique<SkinnedMeshAttachment>(name);
+    attachment->setPath(path);
+    attachment->setRegion(region);
+    return attachment;
+}
+
+std::unique_ptr<BoundingBoxAttachment> AtlasAttachmentLoader::newBoundingBoxAttachment(const Skin*,
+                                                                                       const std::string& name) {
+    return std::make_unique<BoundingBoxAttachment>(name);
+}
+
+}  // namespace engine::spine

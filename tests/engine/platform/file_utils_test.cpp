@@ -1,0 +1,189 @@
+#include "engine/platform/FileUtils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "tests/support/TempFolder.h"
+
+namespace engine {
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::destroyInstance();
+        fu = FileUtils::getInstance();
+        fu->setDefaultResourceRootPath(root.path());
+    }
+    void TearDown() override {
+        logSetSink({});
+        FileUtils::destroyInstance();
+    }
+    void put(const std::string& relative, const std::string& text) {
+        ASSERT_TRUE(fu->createDirectory(root.path() + relative.substr(0, relative.rfind('/') + 1)));
+        std::ofstream(root.path() + relative) << text;
+    }
+    test::TempFolder root;
+    FileUtils* fu = nullptr;
+};
+
+TEST_F(FileUtilsTest, LanguageFolderInFrontFallsBackToTopLevel) {
+    put("a/b.png", "top");
+    put("zh-cn/a/b.png", "zh");
+    put("only_top.png", "top");
+    put("zh-cn/only_zh.png", "zh");
+    fu->addSearchPath("zh-cn/", true);
+
+    EXPECT_EQ(fu->getSearchPaths(), (std::vector<std::string>{root.path() + "zh-cn/", root.path()}));
+    struct Case {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"a/b.png", root.path() + "zh-cn/a/b.png"},
+        {"only_top.png", root.path() + "only_top.png"},
+        {"only_zh.png", root.path() + "zh-cn/only_zh.png"},
+        {"missing.png", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fu->fullPathForFilename(c.name), c.expected) << c.name;
+    EXPECT_EQ(fu->getStringFromFile("a/b.png"), "zh");
+}
+
+TEST_F(FileUtilsTest, ResolutionOrderIsTriedInsideEverySearchPathBeforeIt) {
+    put("zh-cn/a/b.png", "zh");
+    put("a/b.png", "top");
+    put("extra/zh-cn/c.png", "extra-zh");
+    put("c.png", "top");
+    fu->setSearchPaths({"", root.path() + "extra"});
+    fu->setSearchResolutionsOrder({"zh-cn"});
+    EXPECT_EQ(fu->getSearchResolutionsOrder(), (std::vector<std::string>{"zh-cn/", ""}));
+
+    EXPECT_EQ(fu->fullPathForFilename("a/b.png"), root.path() + "zh-cn/a/b.png");
+    // The first search path wins over a sub-folder of a later one.
+    EXPECT_EQ(fu->fullPathForFilename("c.png"), root.path() + "c.png");
+    fu->setSearchPaths({root.path() + "extra/", ""});
+    EXPECT_EQ(fu->fullPathForFilename("c.png"), root.path() + "extra/zh-cn/c.png");
+}
+
+TEST_F(FileUtilsTest, CacheKeepsHitsUntilPurgedAndNeverKeepsMisses) {
+    put("a.txt", "top");
+    put("zh-cn/a.txt", "zh");
+    fu->addSearchPath("zh-cn/", true);
+    ASSERT_EQ(fu->fullPathForFilename("a.txt"), root.path() + "zh-cn/a.txt");
+    ASSERT_TRUE(fu->removeFile(root.path() + "zh-cn/a.txt"));
+    EXPECT_EQ(fu->fullPathForFilename("a.txt"), root.path() + "zh-cn/a.txt");
+    fu->purgeCachedEntries();
+    EXPECT_EQ(fu->fullPathForFilename("a.txt"), root.path() + "a.txt");
+
+    EXPECT_EQ(fu->fullPathForFilename("later.txt"), "");
+    put("later.txt", "x");
+    EXPECT_EQ(fu->fullPathForFilename("later.txt"), root.path() + "later.txt");
+}
+
+TEST_F(FileUtilsTest, AbsolutePathsPassThrough) {
+    put("a.txt", "abc");
+    std::string full = root.path() + "a.txt";
+    EXPECT_EQ(fu->fullPathForFilename(full), full);
+    EXPECT_TRUE(fu->isFileExist(full));
+    EXPECT_FALSE(fu->isFileExist(root.path() + "nope.txt"));
+    EXPECT_TRUE(fu->isDirectoryExist(root.path()));
+    EXPECT_FALSE(fu->isFileExist(root.path()));  // a folder is not a file
+    EXPECT_EQ(fu->getFileSize(full), 3);
+    EXPECT_EQ(fu->getFileSize("a.txt"), 3);
+    EXPECT_EQ(fu->getFileSize("nope.txt"), -1);
+}
+
+TEST_F(FileUtilsTest, MissingFileReadsAsEmptyWithOneLogLine) {
+    std::vector<std::string> lines;
+    logSetSink([&](LogPriority, const std::string& tag, const std::string& text) {
+        if (tag == "FileUtils") lines.push_back(text);
+    });
+    EXPECT_TRUE(fu->getDataFromFile("missing/file.bin").empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("missing/file.bin"), std::string::npos);
+    EXPECT_EQ(fu->getStringFromFile("missing/file.bin"), "");
+}
+
+TEST_F(FileUtilsTest, WritesReadBackByteForByte) {
+    std::vector<uint8_t> bytes = {0, 1, 2, 255, 0, 10, 13};
+    std::string path = root.path() + "bin.dat";
+    ASSERT_TRUE(fu->writeDataToFile(bytes, path));
+    EXPECT_EQ(fu->getDataFromFile(path), bytes);
+    ASSERT_TRUE(fu->writeStringToFile("hello\nworld", path));
+    EXPECT_EQ(fu->getStringFromFile("bin.dat"), "hello\nworld");
+    // Writing into a folder that does not exist fails and says so.
+    std::vector<std::string> lines;
+    logSetSink([&](LogPriority, const std::string& tag, const std::string&) {
+        if (tag == "FileUtils") lines.push_back(tag);
+    });
+    EXPECT_FALSE(fu->writeStringToFile("x", root.path() + "no/such/dir/f.txt"));
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(FileUtilsTest, FoldersCreateListRenameAndRemove) {
+    std::string deep = root.path() + "x/y/z";
+    ASSERT_TRUE(fu->createDirectory(deep));
+    EXPECT_TRUE(fu->isDirectoryExist(deep));
+    EXPECT_TRUE(fu->isDirectoryExist("x/y"));  // relative folders resolve through the search paths
+    EXPECT_TRUE(fu->createDirectory(deep));    // already there is fine
+    put("x/b.txt", "b");
+    put("x/a.txt", "a");
+
+    EXPECT_EQ(fu->listFiles("x"), (std::vector<std::string>{root.path() + "x/a.txt",
+                                                           root.path() + "x/b.txt",
+                                                           root.path() + "x/y/"}));
+    EXPECT_TRUE(fu->listFiles("no-such-folder").empty());
+
+    ASSERT_TRUE(fu->renameFile(root.path() + "x", "a.txt", "c.txt"));
+    EXPECT_FALSE(fu->isFileExist("x/a.txt"));
+    EXPECT_EQ(fu->getStringFromFile("x/c.txt"), "a");
+    EXPECT_FALSE(fu->renameFile(root.path() + "x/none", root.path() + "x/other"));
+
+    ASSERT_TRUE(fu->removeDirectory(root.path() + "x"));
+    EXPECT_FALSE(fu->isDirectoryExist(root.path() + "x"));
+    EXPECT_FALSE(fu->removeDirectory(root.path() + "x"));
+    EXPECT_FALSE(fu->removeFile(root.path() + "x/c.txt"));
+
+    // A file in the way of a folder is an error, not a success.
+    put("file", "f");
+    EXPECT_FALSE(fu->createDirectory(root.path() + "file/sub"));
+}
+
+TEST_F(FileUtilsTest, FileExtensionIsLowerCaseOfLastComponent) {
+    struct Case {
+        const char* path;
+        const char* ext;
+    } cases[] = {
+        {"a/b.PNG", ".png"}, {"a.b/c", ""}, {"archive.tar.gz", ".gz"}, {"noext", ""}, {".hidden", ".hidden"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileUtils::getFileExtension(c.path), c.ext) << c.path;
+}
+
+TEST_F(FileUtilsTest, WritablePathDefaultsUnderXdgDataHomeAndCanBeOverridden) {
+    test::TempFolder data;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    std::string path = fu->getWritablePath();
+    EXPECT_EQ(path, data.path() + "tamvo/");
+    EXPECT_TRUE(fu->isDirectoryExist(path));
+
+    fu->setWritablePath(root.path() + "w");
+    EXPECT_EQ(fu->getWritablePath(), root.path() + "w/");
+    EXPECT_TRUE(fu->isDirectoryExist(root.path() + "w/"));
+    if (old) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+}
+
+}  // namespace
+}  // namespace engine

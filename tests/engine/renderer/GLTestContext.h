@@ -1,0 +1,80 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Mat4.h"
+#include "engine/renderer/GLStateCache.h"
+
+namespace engine::test {
+
+// One offscreen SDL window with an OpenGL ES 2 context for the whole test process (Mesa's
+// llvmpipe draws it). Pixel tests draw into the default framebuffer and read it back.
+class GLTestContext {
+public:
+    static constexpr int kWidth = 256;
+    static constexpr int kHeight = 256;
+
+    static GLTestContext& get() {
+        static GLTestContext context;
+        return context;
+    }
+
+    bool ok() const { return _context != nullptr; }
+
+    // The default framebuffer bound, viewport over the window, state cache forgotten.
+    void reset() {
+        SDL_GL_MakeCurrent(_window, _context);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        GLStateCache::invalidate();
+    }
+
+    // Points map to pixels one to one, origin lower-left.
+    static Mat4 projection() { return Mat4::orthographic(0, kWidth, 0, kHeight, -1024, 1024); }
+
+    // Pixel at (x, y) from the lower-left corner of the bound framebuffer.
+    static Color4B pixel(int x, int y) {
+        uint8_t p[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return Color4B(p[0], p[1], p[2], p[3]);
+    }
+
+private:
+    GLTestContext() {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        _window = SDL_CreateWindow("tests", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!_window) return;
+        _context = SDL_GL_CreateContext(_window);
+        if (_context) reset();
+    }
+
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+};
+
+// Colour channels within `tolerance` of each other.
+inline bool near(const Color4B& a, const Color4B& b, int tolerance = 2) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+}  // namespace engine::test

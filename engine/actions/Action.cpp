@@ -42,7 +42,8 @@ FiniteTimeAction* FiniteTimeAction::reverse() const {
 }
 
 void ActionInterval::initWithDuration(float duration) {
-    _duration = std::max(duration, 0.0f);
+    // Also maps NaN to 0: a bad length must not leave the action unfinishable.
+    _duration = duration > 0.0f ? duration : 0.0f;
     _elapsed = 0.0f;
     _firstTick = true;
 }

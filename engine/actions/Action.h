@@ -88,7 +88,7 @@ public:
 
 protected:
     ActionInterval() = default;
-    // Negative durations count as 0.
+    // Negative (and NaN) durations count as 0.
     void initWithDuration(float duration);
 
     float _elapsed = 0.0f;

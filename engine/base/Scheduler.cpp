@@ -296,12 +296,12 @@ void Scheduler::update(float dt) {
     // Nothing is inserted into or erased from these lists while ticking: additions wait in
     // _updatesAddedDuringTick / past `timerCount`, removals are only marked.
     const size_t updateCount = _updates.size();
+    const size_t timerCount = _timerOrder.size();  // before the updates, which may add timers
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry* entry = _updates[i];
         if (entry->markedForDeletion || isTargetPaused(entry->target)) continue;
         entry->callback(dt);
     }
-    const size_t timerCount = _timerOrder.size();
     for (size_t i = 0; i < timerCount; ++i) {
         uint32_t index = _timerOrder[i];
         const Timer& timer = _timers[index];

@@ -37,7 +37,7 @@ private:
     friend class EventDispatcher;
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne, kListenerId) {}
     void claim(Touch* touch);
-    void release(const Touch* touch);
+    void unclaim(const Touch* touch);
 
     bool _swallowTouches = false;
     // Retained, so a finished touch's memory cannot be mistaken for a new touch.

@@ -57,7 +57,12 @@ void Application::setAnimationInterval(double interval) {
         return;
     }
     _animationInterval = interval;
-    Director::getInstance()->setAnimationInterval(interval);
+    // The director passes its interval on to us as well; the guard ends the round trip.
+    if (_settingInterval) return;
+    _settingInterval = true;
+    Director* director = Director::getInstance();
+    if (director->getAnimationInterval() != interval) director->setAnimationInterval(interval);
+    _settingInterval = false;
 }
 
 void Application::enterBackground() {
@@ -117,9 +122,9 @@ int Application::run(const RunOptions& options) {
     using SteadyClock = std::chrono::steady_clock;
     auto next = SteadyClock::now();
     while (!_quitRequested && !view->windowShouldClose()) {
-        // While in the background the director does not draw; keep reading events so the
-        // return to the foreground is noticed.
-        if (_inBackground) view->pollEvents();
+        // A stopped director neither draws nor reads events; keep reading them so the return
+        // to the foreground is noticed.
+        if (!director->isAnimating()) view->pollEvents();
         director->mainLoop();
         ++frames;
         if (options.maxFrames > 0 && frames >= options.maxFrames) break;
@@ -136,7 +141,8 @@ int Application::run(const RunOptions& options) {
             next = now;  // late: do not try to catch up with a burst of frames
         }
     }
-    UserDefault::getInstance()->flush();
+    // The run is over: whatever the game set but did not flush is kept.
+    UserDefault::destroyInstance();
     view->release();
     return 0;
 }

@@ -86,6 +86,7 @@ private:
     double _animationInterval = 1.0 / 60.0;
     bool _quitRequested = false;
     bool _inBackground = false;
+    bool _settingInterval = false;
 };
 
 }  // namespace engine

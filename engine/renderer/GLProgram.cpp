@@ -40,6 +40,7 @@ std::string shaderLog(GLuint shader) {
     std::string log(static_cast<size_t>(length), '\0');
     glGetShaderInfoLog(shader, length, nullptr, log.data());
     log.resize(std::strlen(log.c_str()));
+    while (!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
     return log;
 }
 
@@ -50,6 +51,7 @@ std::string programLog(GLuint program) {
     std::string log(static_cast<size_t>(length), '\0');
     glGetProgramInfoLog(program, length, nullptr, log.data());
     log.resize(std::strlen(log.c_str()));
+    while (!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
     return log;
 }
 

@@ -180,7 +180,10 @@ void TextureCache::finishLoad(const std::string& fullPath, Image* image, bool pr
             texture = created.get();
         }
     }
-    if (!texture) ENGINE_LOGW(kTag, "addImageAsync: cannot load \"%s\"", fullPath.c_str());
+    // A file that did not decode was logged by the loader already.
+    if (!texture && image) {
+        ENGINE_LOGW(kTag, "addImageAsync: cannot create a texture for \"%s\"", fullPath.c_str());
+    }
     callBack(fullPath, texture);
 }
 

@@ -317,6 +317,7 @@ protected:
 
     bool _running = false;
     bool _transitionFinished = false;
+    bool _detaching = false;  // inside removeChild's exit calls: a nested removal waits
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
@@ -327,7 +328,7 @@ protected:
 
 private:
     void insertChild(Node* child, int localZOrder);
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
     void updateCascadeColor();
     void updateCascadeOpacity();
     void disableCascadeColor();

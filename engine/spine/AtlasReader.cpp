@@ -80,9 +80,9 @@ bool parseFilter(std::string_view name, AtlasFilter* out) {
 }
 
 struct Parser {
-    std::vector<AtlasPage>* pages;
-    std::vector<AtlasRegion>* regions;
-    std::string* error;
+    std::vector<AtlasPage>* pages = nullptr;
+    std::vector<AtlasRegion>* regions = nullptr;
+    std::string* error = nullptr;
     int lineNumber = 0;
     bool regionHasOrig = false;
 
@@ -236,7 +236,10 @@ bool parseAtlasText(std::string_view text, std::vector<AtlasPage>* outPages,
                     std::vector<AtlasRegion>* outRegions, std::string* outError) {
     outPages->clear();
     outRegions->clear();
-    Parser parser{outPages, outRegions, outError};
+    Parser parser;
+    parser.pages = outPages;
+    parser.regions = outRegions;
+    parser.error = outError;
     if (!parser.run(text)) {
         outPages->clear();
         outRegions->clear();

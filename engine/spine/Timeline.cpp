@@ -39,7 +39,7 @@ int crossedFrame(const std::vector<float>& times, float lastTime, float time) {
     }
     if (lastTime > time) lastTime = -1.0f;
     int frame = frameAtOrBefore(times, time);
-    if (frame < 0 || times[frame] < lastTime) return -1;
+    if (frame < 0 || times[frame] <= lastTime) return -1;
     return frame;
 }
 

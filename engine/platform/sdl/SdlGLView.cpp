@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "engine/base/Log.h"
@@ -13,6 +14,15 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "GLView";
+
+struct SharedContext {
+    SDL_GLContext context = nullptr;
+};
+
+SharedContext& sharedContext() {
+    static SharedContext shared;
+    return shared;
+}
 
 std::mutex g_defaultsMutex;
 SdlViewOptions g_defaults;
@@ -97,16 +107,25 @@ bool SdlGLView::init(const SdlViewOptions& options) {
         return false;
     }
     _headless = options.headless;
-    if (_headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // Touches are produced here from both sources; SDL must not synthesise one from the other.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        ENGINE_LOGE(kTag, "cannot start SDL video: %s", SDL_GetError());
-        return false;
+    SharedContext& shared = sharedContext();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Someone shut SDL's video down (or it never ran): a context from before is gone.
+        shared.context = nullptr;
+        if (_headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Touches are produced here from both sources; SDL must not synthesise one from the
+        // other.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            ENGINE_LOGE(kTag, "cannot start SDL video: %s", SDL_GetError());
+            return false;
+        }
     }
-    _videoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (_headless && driver && std::strcmp(driver, "offscreen") != 0) {
+        ENGINE_LOGW(kTag, "video already runs on \"%s\"; the headless view is a hidden window", driver);
+    }
 
     GLContextAttrs attrs = getGLContextAttrs();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -130,31 +149,41 @@ bool SdlGLView::init(const SdlViewOptions& options) {
         return false;
     }
     _windowId = SDL_GetWindowID(_window);
-    _context = SDL_GL_CreateContext(_window);
-    if (!_context) {
-        ENGINE_LOGE(kTag, "cannot create a GLES 2.0 context: %s", SDL_GetError());
-        return false;
+
+    // One GL context serves every view of the process: programs, textures and buffers made
+    // for an earlier view stay valid when a new view replaces it.
+    if (shared.context) {
+        if (SDL_GL_MakeCurrent(_window, shared.context) != 0) {
+            ENGINE_LOGE(kTag, "cannot use the GL context with the new window: %s", SDL_GetError());
+            return false;
+        }
+    } else {
+        // SDL unloads the GL library (and with it every context) when the last GL window is
+        // destroyed; one reference of our own keeps the shared context alive between views.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            ENGINE_LOGE(kTag, "cannot load the GL library: %s", SDL_GetError());
+            return false;
+        }
+        shared.context = SDL_GL_CreateContext(_window);
+        if (!shared.context) {
+            ENGINE_LOGE(kTag, "cannot create a GLES 2.0 context: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(_window, shared.context);
     }
-    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    _context = shared.context;
     // The application paces frames itself; waiting for vsync as well would halve the rate.
     SDL_GL_SetSwapInterval(0);
     refreshFrameSize();
-    ENGINE_LOGI(kTag, "%s view %dx%d (%s)", _headless ? "headless" : "window",
+    ENGINE_LOGI(kTag, "%s view %dx%d on %s", _headless ? "headless" : "window",
                 static_cast<int>(getFrameSize().width), static_cast<int>(getFrameSize().height),
                 SDL_GetCurrentVideoDriver());
     return true;
 }
 
 SdlGLView::~SdlGLView() {
-    destroyWindow();
-    if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-}
-
-void SdlGLView::destroyWindow() {
-    if (_context) {
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-        _context = nullptr;
-    }
+    // The shared context stays alive for the next view (SDL detaches it from the window).
+    _context = nullptr;
     if (_window) {
         SDL_DestroyWindow(_window);
         _window = nullptr;
@@ -163,7 +192,11 @@ void SdlGLView::destroyWindow() {
 
 void SdlGLView::end() {
     cancelAllTouches();
+    _fingers.clear();
+    _mouseDown = false;
+    _mirrorActive = false;
     setWindowShouldClose(true);
+    if (_window && !_headless) SDL_HideWindow(_window);
 }
 
 void SdlGLView::swapBuffers() {
@@ -269,6 +302,13 @@ void SdlGLView::releaseFinger(int64_t touchDevice, int64_t finger) {
                                       return f.device == touchDevice && f.finger == finger;
                                   }),
                    _fingers.end());
+}
+
+void SdlGLView::cancelFinger(int64_t touchDevice, int64_t finger, float x, float y) {
+    intptr_t id = fingerPlatformId(touchDevice, finger, false);
+    if (id < 0) return;
+    handleTouchesCancel(1, &id, &x, &y);
+    releaseFinger(touchDevice, finger);
 }
 
 void SdlGLView::pollEvents() {

@@ -44,7 +44,7 @@ public:
     static void setDefaultOptions(const SdlViewOptions& options);
     static SdlViewOptions getDefaultOptions();
 
-    bool isOpenGLReady() const override { return _context != nullptr; }
+    bool isOpenGLReady() const override { return _context != nullptr && _window != nullptr; }
     void swapBuffers() override;
     void pollEvents() override;
     void end() override;
@@ -53,6 +53,10 @@ public:
     // Translates one SDL event into touches, keys and lifecycle calls. pollEvents() calls it for
     // every queued event; tests that push events with SDL_PushEvent reach it the same way.
     void handleEvent(const SDL_Event& event);
+
+    // Cancels one SDL finger at (x, y) frame pixels, as when the system takes a touch away
+    // (SDL has no event for that). Unknown fingers are ignored.
+    void cancelFinger(int64_t touchDevice, int64_t finger, float x, float y);
 
     SDL_Window* getWindow() const { return _window; }
     bool isHeadless() const { return _headless; }
@@ -64,7 +68,6 @@ protected:
 
 private:
     bool init(const SdlViewOptions& options);
-    void destroyWindow();
     Vec2 windowToFrame(int x, int y) const;
     Vec2 mirrored(const Vec2& p) const;
     void mouseDown(const Vec2& p);
@@ -79,7 +82,6 @@ private:
     void* _context = nullptr;  // SDL_GLContext
     uint32_t _windowId = 0;
     bool _headless = false;
-    bool _videoStarted = false;
 
     // Mouse emulation state.
     bool _mouseDown = false;

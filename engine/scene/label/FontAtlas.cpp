@@ -123,6 +123,15 @@ const GlyphAtlasPage* FontAtlas::getCpuPage(int page) const {
     return _pages[static_cast<size_t>(page)].get();
 }
 
+Size FontAtlas::getPageSize(int page) const {
+    if (page < 0 || page >= static_cast<int>(_textures.size())) return Size();
+    if (_font) {
+        const GlyphAtlasPage& cpu = *_pages[static_cast<size_t>(page)];
+        return Size(static_cast<float>(cpu.getWidth()), static_cast<float>(cpu.getHeight()));
+    }
+    return _textures[static_cast<size_t>(page)]->getContentSizeInPixels();
+}
+
 Texture2D* FontAtlas::getPageTexture(int page) {
     if (page < 0 || page >= static_cast<int>(_textures.size())) return nullptr;
     RefPtr<Texture2D>& texture = _textures[static_cast<size_t>(page)];

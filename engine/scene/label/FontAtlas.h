@@ -7,6 +7,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 #include "engine/scene/label/BMFontConfiguration.h"
 #include "engine/scene/label/FontFreeType.h"
@@ -67,6 +68,8 @@ public:
     float getAscender() const { return _ascender; }
 
     int getPageCount() const { return static_cast<int>(_textures.size()); }
+    // Pixel size of a page (no GL needed); zero for a page that does not exist.
+    Size getPageSize(int page) const;
     // The page's texture, with letters added since the last call uploaded. Main (GL) thread.
     Texture2D* getPageTexture(int page);
     const GlyphAtlasPage* getCpuPage(int page) const;

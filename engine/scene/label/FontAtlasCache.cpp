@@ -13,6 +13,7 @@
 #include "engine/scene/label/BMFontConfiguration.h"
 #include "engine/scene/label/FontAtlas.h"
 #include "engine/scene/label/FontFreeType.h"
+#include "engine/scene/label/SystemFont.h"
 
 namespace engine {
 
@@ -44,6 +45,14 @@ FontFreeType::FontData loadFontFile(const std::string& fullPath) {
     return shared;
 }
 
+// The full path of an existing file, "" when there is none (absolute names are checked too).
+std::string existingFile(const std::string& name) {
+    if (name.empty()) return std::string();
+    FileUtils* files = FileUtils::getInstance();
+    std::string full = files->fullPathForFilename(name);
+    return !full.empty() && files->isFileExist(full) ? full : std::string();
+}
+
 std::string directoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -55,8 +64,8 @@ RefPtr<Texture2D> loadPage(const std::string& fntFullPath, const std::string& pa
     std::string candidate = FileUtils::isAbsolutePath(pageFile)
                                 ? pageFile
                                 : directoryOf(fntFullPath) + pageFile;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(candidate);
-    if (full.empty()) full = FileUtils::getInstance()->fullPathForFilename(pageFile);
+    std::string full = existingFile(candidate);
+    if (full.empty()) full = existingFile(pageFile);
     if (full.empty()) {
         ENGINE_LOGD(kTag, "bitmap font %s: page picture %s not found", fntFullPath.c_str(),
                     pageFile.c_str());
@@ -67,6 +76,27 @@ RefPtr<Texture2D> loadPage(const std::string& fntFullPath, const std::string& pa
     return Texture2D::createWithImage(image);
 }
 
+// The faces that lend `primary` the characters it lacks: the system font, then the fallback
+// files. Missing or unreadable files are skipped quietly: they only cost those characters.
+std::vector<RefPtr<FontFreeType>> fallbackFaces(const std::string& primary, int pixelSize,
+                                                int outlineSize) {
+    std::vector<std::string> paths{getSystemFontPath()};
+    for (const std::string& p : getSystemFallbackFontPaths()) paths.push_back(p);
+    std::vector<RefPtr<FontFreeType>> faces;
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& path : paths) {
+        if (path == primary || path.empty() || !files->isFileExist(path)) continue;
+        std::string full = files->fullPathForFilename(path);
+        if (full == primary) continue;
+        FontFreeType::FontData data = loadFontFile(full);
+        if (!data) continue;
+        if (FontFreeType* face = FontFreeType::createWithData(data, pixelSize, outlineSize, full)) {
+            faces.emplace_back(face);
+        }
+    }
+    return faces;
+}
+
 }  // namespace
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
@@ -75,7 +105,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
         return nullptr;
     }
     const int pixelSize = static_cast<int>(std::lround(config.fontSize));
-    std::string full = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
+    std::string full = existingFile(config.fontFilePath);
     if (full.empty()) {
         ENGINE_LOGD(kTag, "font %s not found", config.fontFilePath.c_str());
         return nullptr;
@@ -93,14 +123,14 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     }
     FontFreeType* font = FontFreeType::createWithData(data, pixelSize, config.outlineSize, full);
     if (!font) return nullptr;
+    font->setFallbacks(fallbackFaces(full, pixelSize, config.outlineSize));
     FontAtlas* atlas = FontAtlas::createWithFreeType(font);
     atlases[key] = atlas;
     return atlas;
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec2& imageOffset) {
-    std::string full = fntFile.empty() ? std::string()
-                                       : FileUtils::getInstance()->fullPathForFilename(fntFile);
+    std::string full = existingFile(fntFile);
     if (full.empty()) {
         ENGINE_LOGD(kTag, "bitmap font %s not found", fntFile.c_str());
         return nullptr;

@@ -183,6 +183,15 @@ bool FontFreeType::hasGlyph(char32_t code) const {
 }
 
 bool FontFreeType::renderGlyph(char32_t code, GlyphImages* outImages) const {
+    if (!hasGlyph(code)) {
+        for (const auto& fallback : _fallbacks) {
+            if (fallback && fallback->hasGlyph(code)) return fallback->renderOwnGlyph(code, outImages);
+        }
+    }
+    return renderOwnGlyph(code, outImages);
+}
+
+bool FontFreeType::renderOwnGlyph(char32_t code, GlyphImages* outImages) const {
     FT_Face face = faceOf(_face);
     FT_UInt index = FT_Get_Char_Index(face, code);
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 &&
@@ -205,7 +214,7 @@ bool FontFreeType::renderGlyph(char32_t code, GlyphImages* outImages) const {
 }
 
 float FontFreeType::getKerning(char32_t left, char32_t right) const {
-    if (!_hasKerning) return 0.0f;
+    if (!_hasKerning || !hasGlyph(left) || !hasGlyph(right)) return 0.0f;
     FT_Face face = faceOf(_face);
     FT_Vector delta{0, 0};
     if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -47,9 +48,15 @@ public:
     float getDescender() const { return _descender; }  // negative: below the baseline
     float getLineHeight() const { return _lineHeight; }
 
+    // Faces asked, in order, for characters this face lacks (same size and outline expected);
+    // their pictures sit on this face's baseline.
+    void setFallbacks(std::vector<RefPtr<FontFreeType>> fallbacks) { _fallbacks = std::move(fallbacks); }
+    const std::vector<RefPtr<FontFreeType>>& getFallbacks() const { return _fallbacks; }
+
+    // Whether this face itself (fallbacks aside) has the character.
     bool hasGlyph(char32_t code) const;
-    // A missing character renders as the face's missing-glyph picture. False only when FreeType
-    // fails on the glyph.
+    // From this face, else from the first fallback that has the character, else this face's
+    // missing-glyph picture. False only when FreeType fails on the glyph.
     bool renderGlyph(char32_t code, GlyphImages* outImages) const;
     float getKerning(char32_t left, char32_t right) const;
 
@@ -58,6 +65,7 @@ protected:
     ~FontFreeType() override;
 
 private:
+    bool renderOwnGlyph(char32_t code, GlyphImages* outImages) const;
     bool init(FontData fontData, int pixelSize, int outlineSize, const std::string& nameForLog);
 
     FontData _data;              // must outlive the face, which reads from it
@@ -69,6 +77,7 @@ private:
     float _descender = 0.0f;
     float _lineHeight = 0.0f;
     bool _hasKerning = false;
+    std::vector<RefPtr<FontFreeType>> _fallbacks;
 };
 
 }  // namespace engine

@@ -7,6 +7,10 @@ std::string& systemFontPath() {
     static std::string path = kDefaultSystemFontPath;
     return path;
 }
+std::vector<std::string>& fallbackPaths() {
+    static std::vector<std::string> paths{kDefaultSystemFallbackFontPath};
+    return paths;
+}
 }  // namespace
 
 const std::string& getSystemFontPath() { return systemFontPath(); }
@@ -14,5 +18,9 @@ const std::string& getSystemFontPath() { return systemFontPath(); }
 void setSystemFontPath(const std::string& path) {
     systemFontPath() = path.empty() ? std::string(kDefaultSystemFontPath) : path;
 }
+
+const std::vector<std::string>& getSystemFallbackFontPaths() { return fallbackPaths(); }
+
+void setSystemFallbackFontPaths(const std::vector<std::string>& paths) { fallbackPaths() = paths; }
 
 }  // namespace engine

@@ -5,11 +5,18 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Mat4.h"
 #include "engine/renderer/GLStateCache.h"
+
+namespace engine {
+inline void PrintTo(const Color4B& c, std::ostream* os) {
+    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+}  // namespace engine
 
 namespace engine::test {
 

@@ -1,0 +1,200 @@
+#include "engine/scene/particles/ParticlePlist.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/formats/Base64.h"
+#include "engine/formats/Inflate.h"
+#include "engine/formats/Plist.h"
+#include "engine/renderer/Image.h"
+
+namespace engine {
+
+namespace {
+
+// Past this many particles a file is not an effect but an attempt to exhaust memory.
+constexpr int kMaxParticles = 100000;
+// Embedded pictures are small; a larger inflated stream is refused.
+constexpr size_t kMaxEmbeddedImageBytes = 32u << 20;
+
+float number(const PlistValue& dict, const char* key, float fallback = 0.0f) {
+    const PlistValue* v = dict.find(key);
+    if (!v) return fallback;
+    float f = fallback;
+    if (v->isNumber() || v->getType() == PlistValue::Type::Bool) {
+        f = v->asFloat(fallback);
+    } else if (v->isString()) {
+        // Some writers store every number as a string, with a decimal point.
+        std::string text(v->asString());
+        char* end = nullptr;
+        float parsed = std::strtof(text.c_str(), &end);
+        if (end != text.c_str()) f = parsed;
+    }
+    return std::isfinite(f) ? f : fallback;
+}
+
+Color4F color(const PlistValue& dict, const char* prefix) {
+    std::string p(prefix);
+    return Color4F(number(dict, (p + "Red").c_str()), number(dict, (p + "Green").c_str()),
+                   number(dict, (p + "Blue").c_str()), number(dict, (p + "Alpha").c_str()));
+}
+
+std::string text(const PlistValue& dict, const char* key) {
+    return std::string(dict.get(key).asString());
+}
+
+uint32_t blendFactor(float value, uint32_t fallback) {
+    switch (static_cast<int>(value)) {
+        case 0: return blend::kZero;
+        case 1: return blend::kOne;
+        case 0x0300: return blend::kSrcColor;
+        case 0x0301: return blend::kOneMinusSrcColor;
+        case 0x0302: return blend::kSrcAlpha;
+        case 0x0303: return blend::kOneMinusSrcAlpha;
+        case 0x0304: return blend::kDstAlpha;
+        case 0x0305: return blend::kOneMinusDstAlpha;
+        case 0x0306: return blend::kDstColor;
+        case 0x0307: return blend::kOneMinusDstColor;
+        default: return fallback;
+    }
+}
+
+bool fail(std::string* outError, const char* message) {
+    if (outError) *outError = message;
+    return false;
+}
+
+}  // namespace
+
+bool readParticleConfig(const PlistValue& d, ParticleConfig* out, std::string* outError) {
+    if (!d.isMap()) return fail(outError, "not a dictionary");
+    ParticleConfig c;
+    const float maxParticles = number(d, "maxParticles");
+    if (!(maxParticles >= 1.0f)) return fail(outError, "no positive maxParticles");
+    if (maxParticles > static_cast<float>(kMaxParticles)) {
+        return fail(outError, "maxParticles is too large");
+    }
+    c.maxParticles = static_cast<int>(maxParticles);
+
+    const int type = static_cast<int>(number(d, "emitterType", 0.0f));
+    if (type != 0 && type != 1) return fail(outError, "unknown emitterType");
+    c.mode = type == 0 ? ParticleConfig::EmitterMode::Gravity : ParticleConfig::EmitterMode::Radius;
+    const int positionType = static_cast<int>(number(d, "positionType", 0.0f));
+    c.positionType = positionType == 1   ? ParticleConfig::PositionType::Relative
+                     : positionType == 2 ? ParticleConfig::PositionType::Grouped
+                                         : ParticleConfig::PositionType::Free;
+
+    c.duration = number(d, "duration", ParticleConfig::kInfiniteDuration);
+    if (c.duration < 0.0f) c.duration = ParticleConfig::kInfiniteDuration;
+    c.life = std::max(0.0f, number(d, "particleLifespan"));
+    c.lifeVar = number(d, "particleLifespanVariance");
+    c.emissionRate = c.life > 0.0f ? static_cast<float>(c.maxParticles) / c.life : 0.0f;
+
+    c.angle = number(d, "angle");
+    c.angleVar = number(d, "angleVariance");
+    c.position = Vec2(number(d, "sourcePositionx"), number(d, "sourcePositiony"));
+    c.sourcePositionVar = Vec2(number(d, "sourcePositionVariancex"),
+                               number(d, "sourcePositionVariancey"));
+    c.startSize = number(d, "startParticleSize");
+    c.startSizeVar = number(d, "startParticleSizeVariance");
+    c.endSize = number(d, "finishParticleSize");
+    c.endSizeVar = number(d, "finishParticleSizeVariance");
+    c.startSpin = number(d, "rotationStart");
+    c.startSpinVar = number(d, "rotationStartVariance");
+    c.endSpin = number(d, "rotationEnd");
+    c.endSpinVar = number(d, "rotationEndVariance");
+    c.startColor = color(d, "startColor");
+    c.startColorVar = color(d, "startColorVariance");
+    c.endColor = color(d, "finishColor");
+    c.endColorVar = color(d, "finishColorVariance");
+    c.blendFunc.src = blendFactor(number(d, "blendFuncSource", blend::kSrcAlpha), blend::kSrcAlpha);
+    c.blendFunc.dst = blendFactor(number(d, "blendFuncDestination", blend::kOneMinusSrcAlpha),
+                                  blend::kOneMinusSrcAlpha);
+
+    c.gravity = Vec2(number(d, "gravityx"), number(d, "gravityy"));
+    c.speed = number(d, "speed");
+    c.speedVar = number(d, "speedVariance");
+    c.radialAccel = number(d, "radialAcceleration");
+    c.radialAccelVar = number(d, "radialAccelVariance");
+    c.tangentialAccel = number(d, "tangentialAcceleration");
+    c.tangentialAccelVar = number(d, "tangentialAccelVariance");
+    c.rotationIsDir = number(d, "rotationIsDir") != 0.0f;
+
+    c.startRadius = number(d, "maxRadius");
+    c.startRadiusVar = number(d, "maxRadiusVariance");
+    c.endRadius = number(d, "minRadius");
+    c.endRadiusVar = number(d, "minRadiusVariance");
+    c.rotatePerSecond = number(d, "rotatePerSecond");
+    c.rotatePerSecondVar = number(d, "rotatePerSecondVariance");
+
+    c.yCoordFlipped = number(d, "yCoordFlipped", 1.0f) == -1.0f;
+    c.textureFileName = text(d, "textureFileName");
+    c.textureImageData = text(d, "textureImageData");
+    *out = std::move(c);
+    return true;
+}
+
+namespace {
+
+// Inflates a zlib or gzip stream up to `limit` bytes; quiet, the caller reports.
+bool inflateQuietly(const std::vector<uint8_t>& input, size_t limit, std::vector<uint8_t>* out) {
+    if (input.size() > UINT_MAX) return false;
+    const bool gzip = isGzipHeader(input.data(), input.size());
+    z_stream stream{};
+    if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(input.data());
+    stream.avail_in = static_cast<uInt>(input.size());
+    out->assign(std::min(limit, std::max<size_t>(input.size() * 4, 4096)), 0);
+    size_t produced = 0;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (produced == out->size()) {
+            if (out->size() >= limit) break;
+            out->resize(std::min(limit, out->size() * 2));
+        }
+        stream.next_out = out->data() + produced;
+        stream.avail_out = static_cast<uInt>(out->size() - produced);
+        const uInt room = stream.avail_out;
+        result = inflate(&stream, Z_NO_FLUSH);
+        produced += room - stream.avail_out;
+        if (result == Z_BUF_ERROR && stream.avail_out != 0) break;  // input ended early
+        if (result == Z_BUF_ERROR) result = Z_OK;
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) return false;
+    out->resize(produced);
+    return true;
+}
+
+}  // namespace
+
+Image* decodeEmbeddedParticleImage(const std::string& base64, std::string* outError) {
+    std::vector<uint8_t> bytes;
+    if (!base64DecodeQuiet(base64, &bytes) || bytes.empty()) {
+        if (outError) *outError = "textureImageData is not base64";
+        return nullptr;
+    }
+    if (isGzipHeader(bytes.data(), bytes.size()) || isZlibHeader(bytes.data(), bytes.size())) {
+        std::vector<uint8_t> inflated;
+        if (!inflateQuietly(bytes, kMaxEmbeddedImageBytes, &inflated)) {
+            if (outError) *outError = "textureImageData does not inflate";
+            return nullptr;
+        }
+        bytes = std::move(inflated);
+    }
+    auto* image = new Image();
+    if (!image->initWithImageData(bytes.data(), bytes.size())) {
+        image->release();
+        if (outError) *outError = "textureImageData is not a picture";
+        return nullptr;
+    }
+    image->autorelease();
+    return image;
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/scene/tilemap/TMXTileData.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "engine/formats/Base64.h"
+
+namespace engine::tmx {
+
+namespace {
+
+bool fail(std::string* outError, const char* message) {
+    if (outError) *outError = message;
+    return false;
+}
+
+bool decodeCsv(std::string_view text, size_t count, std::vector<uint32_t>* out,
+               std::string* outError) {
+    out->clear();
+    out->reserve(count);
+    size_t i = 0;
+    const size_t n = text.size();
+    auto skipBlank = [&] {
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) {
+            ++i;
+        }
+    };
+    skipBlank();
+    while (i < n) {
+        uint64_t value = 0;
+        size_t digits = 0;
+        while (i < n && text[i] >= '0' && text[i] <= '9') {
+            value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+            if (value > UINT32_MAX) return fail(outError, "CSV tile id out of range");
+            ++i;
+            ++digits;
+        }
+        if (digits == 0) return fail(outError, "CSV data holds something other than tile ids");
+        if (out->size() == count) return fail(outError, "CSV data has more tiles than cells");
+        out->push_back(static_cast<uint32_t>(value));
+        skipBlank();
+        if (i < n) {
+            if (text[i] != ',') return fail(outError, "CSV tile ids are not separated by commas");
+            ++i;
+            skipBlank();
+            // A trailing comma after the last id is tolerated.
+        }
+    }
+    if (out->size() != count) return fail(outError, "CSV data has fewer tiles than cells");
+    return true;
+}
+
+// Inflates exactly `expected` bytes from a zlib or gzip stream; anything else is an error.
+// Quiet: the map loader reports the failure once, with the file name.
+bool inflateExactly(const std::vector<uint8_t>& input, bool gzip, size_t expected,
+                    std::vector<uint8_t>* out) {
+    if (input.size() > UINT_MAX || expected >= UINT_MAX) return false;
+    z_stream stream{};
+    if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK) return false;
+    // One spare byte shows a stream that has more than it should.
+    out->assign(expected + 1, 0);
+    stream.next_in = const_cast<Bytef*>(input.data());
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = out->data();
+    stream.avail_out = static_cast<uInt>(out->size());
+    int result = inflate(&stream, Z_FINISH);
+    const size_t produced = out->size() - stream.avail_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || produced != expected) return false;
+    out->resize(expected);
+    return true;
+}
+
+}  // namespace
+
+bool decodeTileData(std::string_view payload, std::string_view encoding,
+                    std::string_view compression, size_t count, std::vector<uint32_t>* out,
+                    std::string* outError) {
+    if (encoding == "csv") {
+        if (!compression.empty()) return fail(outError, "CSV data cannot be compressed");
+        return decodeCsv(payload, count, out, outError);
+    }
+    if (encoding != "base64") return fail(outError, "unknown data encoding");
+
+    std::vector<uint8_t> bytes;
+    if (!base64DecodeQuiet(payload, &bytes)) return fail(outError, "data is not valid base64");
+    const size_t expected = count * 4;
+    if (compression == "zlib" || compression == "gzip") {
+        // Deflate never packs more than about 1032:1; a stream claiming more is refused before
+        // any room is set aside for it.
+        if (expected / 1032 > bytes.size() + 64) {
+            return fail(outError, "compressed data is too short for the layer");
+        }
+        std::vector<uint8_t> inflated;
+        if (!inflateExactly(bytes, compression == "gzip", expected, &inflated)) {
+            return fail(outError, compression == "gzip"
+                                      ? "gzip data does not inflate to one id per cell"
+                                      : "zlib data does not inflate to one id per cell");
+        }
+        bytes = std::move(inflated);
+    } else if (!compression.empty()) {
+        return fail(outError, "unsupported data compression");
+    }
+    if (bytes.size() != expected) return fail(outError, "data does not hold one id per cell");
+    out->resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = bytes.data() + i * 4;
+        (*out)[i] = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                    (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    }
+    return true;
+}
+
+}  // namespace engine::tmx

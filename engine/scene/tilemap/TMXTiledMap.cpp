@@ -1,0 +1,132 @@
+#include "engine/scene/tilemap/TMXTiledMap.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/tilemap/TMXLayer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "TMX";
+
+// The full path of an existing file, "" when there is none (absolute names are checked too).
+std::string existingFile(const std::string& name) {
+    if (name.empty()) return std::string();
+    FileUtils* files = FileUtils::getInstance();
+    std::string full = files->fullPathForFilename(name);
+    return !full.empty() && files->isFileExist(full) ? full : std::string();
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+TMXTiledMap::~TMXTiledMap() = default;
+
+TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
+    FileUtils* files = FileUtils::getInstance();
+    std::string full = existingFile(tmxFile);
+    if (full.empty()) {
+        ENGINE_LOGD(kTag, "map %s not found", tmxFile.c_str());
+        return nullptr;
+    }
+    auto* map = new TMXTiledMap();
+    if (!map->initWithText(files->getStringFromFile(full), directoryOf(full), full)) {
+        map->release();
+        return nullptr;
+    }
+    map->autorelease();
+    return map;
+}
+
+TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxText,
+                                        const std::string& resourcePath) {
+    std::string dir = resourcePath;
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    auto* map = new TMXTiledMap();
+    if (!map->initWithText(tmxText, dir, "(text)")) {
+        map->release();
+        return nullptr;
+    }
+    map->autorelease();
+    return map;
+}
+
+bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseDir,
+                               const std::string& name) {
+    Node::init();
+    FileUtils* files = FileUtils::getInstance();
+    TMXMapInfo::FileReader reader = [files](const std::string& path, std::string* out) {
+        std::string full = existingFile(path);
+        if (full.empty()) return false;
+        *out = files->getStringFromFile(full);
+        return true;
+    };
+    std::string error;
+    if (!TMXMapInfo::parse(text, baseDir, reader, &_info, &error)) {
+        ENGINE_LOGD(kTag, "map %s: %s", name.c_str(), error.c_str());
+        return false;
+    }
+
+    std::vector<RefPtr<Texture2D>> textures;
+    for (const TMXTilesetInfo& ts : _info.tilesets) {
+        std::string full = existingFile(ts.imageSource);
+        if (full.empty()) {
+            ENGINE_LOGD(kTag, "map %s: tileset picture %s not found", name.c_str(),
+                        ts.imageSource.c_str());
+            return false;
+        }
+        Texture2D* texture = TextureCache::getInstance()->addImage(full);
+        if (!texture) return false;  // the texture cache wrote the line
+        textures.emplace_back(texture);
+    }
+
+    setContentSize(Size(static_cast<float>(_info.width * _info.tileWidth),
+                        static_cast<float>(_info.height * _info.tileHeight)));
+    for (size_t i = 0; i < _info.layers.size(); ++i) {
+        TMXLayer* layer = TMXLayer::create(_info, i, textures);
+        if (!layer) continue;
+        addChild(layer, static_cast<int>(i), _info.layers[i].name);
+    }
+    // The layers keep their own copy of the tiles.
+    for (TMXLayerInfo& layer : _info.layers) std::vector<uint32_t>().swap(layer.gids);
+    return true;
+}
+
+TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const {
+    for (Node* child : getChildren()) {
+        auto* layer = dynamic_cast<TMXLayer*>(child);
+        if (layer && layer->getLayerName() == layerName) return layer;
+    }
+    return nullptr;
+}
+
+std::vector<TMXLayer*> TMXTiledMap::getLayers() const {
+    std::vector<TMXLayer*> layers;
+    for (Node* child : getChildren()) {
+        if (auto* layer = dynamic_cast<TMXLayer*>(child)) layers.push_back(layer);
+    }
+    return layers;
+}
+
+const TMXObjectGroup* TMXTiledMap::getObjectGroup(const std::string& groupName) const {
+    for (const TMXObjectGroup& group : _info.objectGroups) {
+        if (group.name == groupName) return &group;
+    }
+    return nullptr;
+}
+
+const TMXProperties* TMXTiledMap::getPropertiesForGID(uint32_t gid) const {
+    gid &= tmx::kGidMask;
+    const TMXTilesetInfo* ts = _info.tilesetForGid(gid);
+    if (!ts) return nullptr;
+    auto it = ts->tileProperties.find(gid - ts->firstGid);
+    return it == ts->tileProperties.end() ? nullptr : &it->second;
+}
+
+}  // namespace engine

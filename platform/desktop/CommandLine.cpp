@@ -1,0 +1,104 @@
+#include "platform/desktop/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace tamvo::desktop {
+namespace {
+
+bool parseInt(const std::string& text, int64_t* out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, *out);
+    return ec == std::errc() && ptr == end && begin != end;
+}
+
+bool parseWindow(const std::string& text, int* width, int* height) {
+    auto x = text.find('x');
+    int64_t w = 0, h = 0;
+    if (x == std::string::npos || !parseInt(text.substr(0, x), &w) || !parseInt(text.substr(x + 1), &h)) {
+        return false;
+    }
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
+const char* commandLineUsage() {
+    return "usage: tamvo [--headless] [--frames N] [--shot FILE.png] [--autoplay] [--assets DIR]\n"
+           "             [--window WxH]\n"
+           "  --headless     no window (also when there is no display); virtual time\n"
+           "  --frames N     stop after N frames (headless default 300)\n"
+           "  --shot FILE    write a PNG of the last frame (headless default out/tamvo.png)\n"
+           "  --autoplay     a scripted finger plays\n"
+           "  --assets DIR   resource folder (default: build/assets beside the program)\n"
+           "  --window WxH   frame size in pixels (default 540x960)\n";
+}
+
+bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        // Options with a value accept both "--opt value" and "--opt=value".
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&](std::string* into) {
+            if (inlineValue) {
+                *into = value;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *into = argv[++i];
+            return true;
+        };
+        if (arg == "--headless" && !inlineValue) {
+            out->headless = true;
+        } else if (arg == "--autoplay" && !inlineValue) {
+            out->autoplay = true;
+        } else if ((arg == "--help" || arg == "-h") && !inlineValue) {
+            out->help = true;
+        } else if (arg == "--frames") {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            if (!parseInt(text, &out->frames) || out->frames <= 0) {
+                *error = "--frames needs a positive number, not \"" + text + "\"";
+                return false;
+            }
+        } else if (arg == "--shot") {
+            if (!takeValue(&out->shot)) return false;
+            if (out->shot.empty()) {
+                *error = "--shot needs a file name";
+                return false;
+            }
+        } else if (arg == "--assets") {
+            if (!takeValue(&out->assets)) return false;
+            if (out->assets.empty()) {
+                *error = "--assets needs a folder";
+                return false;
+            }
+        } else if (arg == "--window") {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            if (!parseWindow(text, &out->windowWidth, &out->windowHeight)) {
+                *error = "--window needs WIDTHxHEIGHT (16 to 16384 each), not \"" + text + "\"";
+                return false;
+            }
+        } else {
+            *error = "unknown option \"" + std::string(argv[i]) + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tamvo::desktop

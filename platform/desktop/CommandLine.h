@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tamvo::desktop {
+
+struct CommandLine {
+    bool headless = false;
+    int64_t frames = 0;      // 0: until the window closes (headless: kDefaultHeadlessFrames)
+    std::string shot;        // screenshot file written after the last frame
+    bool autoplay = false;
+    std::string assets;      // resource root
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool help = false;
+
+    static constexpr int64_t kDefaultHeadlessFrames = 300;
+};
+
+// Parses argv; false with a message in `error` for an unknown option or a bad value.
+bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* error);
+const char* commandLineUsage();
+
+}  // namespace tamvo::desktop

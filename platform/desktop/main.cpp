@@ -1,0 +1,102 @@
+// The desktop program: a window when a display exists, otherwise a headless run on SDL's
+// offscreen driver with virtual time that ends with a screenshot.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/FrameCapture.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/sdl/SdlGLView.h"
+#include "engine/renderer/Image.h"
+#include "engine/scene/Director.h"
+#include "platform/desktop/CommandLine.h"
+#include "platform/desktop/EngineTestApp.h"
+
+using namespace engine;
+using tamvo::desktop::CommandLine;
+
+namespace {
+
+constexpr const char* kTag = "tamvo";
+
+bool hasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && x11[0]) || (wayland && wayland[0]);
+}
+
+bool saveShot(const std::string& path) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return false;
+    const Size& frame = view->getFrameSize();
+    Image* image = captureFrameBuffer(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    if (!image) return false;
+    auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) FileUtils::getInstance()->createDirectory(path.substr(0, slash));
+    if (!image->saveToFile(path, true)) return false;
+    ENGINE_LOGI(kTag, "screenshot written to %s", path.c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine options;
+    std::string error;
+    if (!tamvo::desktop::parseCommandLine(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "tamvo: %s\n%s", error.c_str(), tamvo::desktop::commandLineUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(tamvo::desktop::commandLineUsage(), stdout);
+        return 0;
+    }
+
+    bool headless = options.headless || !hasDisplay();
+    if (headless) {
+        // No sound card is assumed either; and time is virtual so the run is repeatable.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Clock::useVirtual(0);
+        if (options.frames == 0) options.frames = CommandLine::kDefaultHeadlessFrames;
+        if (options.shot.empty()) options.shot = "out/tamvo.png";
+    }
+    if (!options.assets.empty()) {
+        if (!FileUtils::getInstance()->isDirectoryExist(options.assets)) {
+            std::fprintf(stderr, "tamvo: --assets %s: no such folder\n", options.assets.c_str());
+            return 2;
+        }
+        FileUtils::getInstance()->setDefaultResourceRootPath(options.assets);
+    }
+
+    SdlViewOptions view;
+    view.title = "Tamvo";
+    view.width = options.windowWidth;
+    view.height = options.windowHeight;
+    view.headless = headless;
+    view.resizable = !headless;
+    SdlGLView::setDefaultOptions(view);
+
+    int status = 0;
+    {
+        tamvo::desktop::EngineTestApp app(options.autoplay);
+        RunOptions run;
+        run.maxFrames = options.frames;
+        run.virtualTime = headless;
+        status = app.run(run);
+        if (status == 0 && !options.shot.empty() && !saveShot(options.shot)) {
+            std::fprintf(stderr, "tamvo: cannot write the screenshot %s\n", options.shot.c_str());
+            status = 1;
+        }
+        // Let the scenes exit and clean up while the application still exists.
+        Director* director = Director::getInstance();
+        director->end();
+        director->mainLoop();
+    }
+    Director::getInstance()->setOpenGLView(nullptr);
+    return status;
+}

@@ -1,0 +1,99 @@
+// assetgen: writes the stand-in asset pack of the game.
+//
+//   assetgen [--font TTF] [--threads N] OUTDIR
+//   assetgen [--font TTF] --contact-sheet OUT.png [--width PIXELS]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Draw.h"
+#include "Tasks.h"
+
+namespace assetgen {
+
+Tasks allTasks() {
+    Tasks tasks;
+    addLayoutTasks(tasks);
+    addDogTasks(tasks);
+    addPropSkeletonTasks(tasks);
+    addSceneSkeletonTasks(tasks);
+    addLayerImageTasks(tasks);
+    addItemTasks(tasks);
+    addToolPictureTasks(tasks);
+    addUiPictureTasks(tasks);
+    addBackgroundTasks(tasks);
+    addCleanPictureTasks(tasks);
+    addParticleTasks(tasks);
+    addSoundTasks(tasks);
+    addFontTasks(tasks);
+    return tasks;
+}
+
+void runTasks(const Tasks& input, Pack& pack, unsigned threads) {
+    std::vector<const Task*> order;
+    for (const Task& t : input) order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(), [](const Task* a, const Task* b) { return a->weight > b->weight; });
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i = next++; i < order.size(); i = next++) order[i]->run(pack);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
+}
+
+}  // namespace assetgen
+
+int main(int argc, char** argv) {
+    using namespace assetgen;
+    std::string font = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+    std::string outDir, sheet;
+    int sheetWidth = 2400;
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "assetgen: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--font") font = value();
+        else if (a == "--contact-sheet") sheet = value();
+        else if (a == "--width") sheetWidth = std::max(200, std::atoi(value().c_str()));
+        else if (a == "--threads") threads = unsigned(std::clamp(std::atoi(value().c_str()), 1, 64));
+        else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "assetgen: unknown option %s\n", a.c_str());
+            return 2;
+        } else outDir = a;
+    }
+    if (outDir.empty() == sheet.empty()) {
+        std::fprintf(stderr, "usage: assetgen [--font TTF] [--threads N] OUTDIR\n"
+                             "       assetgen [--font TTF] --contact-sheet OUT.png [--width PIXELS]\n");
+        return 2;
+    }
+    setCjkFontPath(font);
+    auto start = std::chrono::steady_clock::now();
+    Tasks tasks = allTasks();
+    if (!sheet.empty()) {
+        Tasks visual;
+        for (const Task& t : tasks) if (t.visual) visual.push_back(t);
+        Pack pack("", false, true);
+        runTasks(visual, pack, threads);
+        if (!writeContactSheet(pack, sheet, sheetWidth)) return 1;
+        std::printf("assetgen: contact sheet %s\n", sheet.c_str());
+        return 0;
+    }
+    Pack pack(outDir, true, false);
+    runTasks(tasks, pack, threads);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("assetgen: %zu files, %.1f MB in %s (%.1f s, %u threads)\n", pack.files().size(),
+                double(pack.totalBytes()) / (1024.0 * 1024.0), outDir.c_str(), seconds, threads);
+    return pack.failed() ? 1 : 0;
+}

@@ -35,18 +35,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         ENGINE_LOGE(kLogTag, "addAction: %s is null", action ? "target" : "action");
         return;
     }
+    // One action object holds the state of one run: it cannot run twice at the same time.
+    // A started action has a target until it is stopped.
+    if (action->getTarget()) {
+        ENGINE_LOGE(kLogTag, "addAction: the action already runs on %s",
+                    action->getTarget() == target ? "this target" : "another target");
+        return;
+    }
     Element* element = findElement(target);
     if (!element) {
         element = new Element{target, {}, paused, false};
         _elements.push_back(element);
         _byTarget.emplace(target, element);
-    } else {
-        for (const Slot& slot : element->slots) {
-            if (slot.action == action) {
-                ENGINE_LOGE(kLogTag, "addAction: the action already runs on this target");
-                return;
-            }
-        }
     }
     action->retain();
     element->slots.push_back(Slot{action, _updateSerial});

@@ -33,8 +33,9 @@ public:
 
     // Starts `action` on `target` (action->startWithTarget(target)) and runs it from the next
     // update(). `paused` only applies when the target has no running actions yet; otherwise the
-    // target keeps its current paused state. Adding an action that already runs on that target,
-    // a null action or a null target logs an error and changes nothing.
+    // target keeps its current paused state. Adding an action that is running (on any target,
+    // also inside another action), a null action or a null target logs an error and changes
+    // nothing; a finished or removed action may be added again.
     void addAction(Action* action, Node* target, bool paused);
 
     void removeAllActions();

@@ -69,9 +69,10 @@ using EaseBounceIn = EaseCurve<easing::bounceIn, easing::bounceOut>;
 using EaseBounceOut = EaseCurve<easing::bounceOut, easing::bounceIn>;
 using EaseBounceInOut = EaseCurve<easing::bounceInOut, easing::bounceInOut>;
 
-// Power curves with a rate (easing::rateIn/Out/InOut). Their reverses follow the usual
-// convention of such engines rather than the exact mirror: in and out reverse into the same
-// kind with 1 / rate, in-out into in-out with the same rate.
+// Power curves with a rate (easing::rateIn/Out/InOut). Their reverses keep the curve kind
+// instead of taking the exact mirror: in and out reverse into the same kind with 1 / rate (a
+// power curve that bends like the exact mirror), in-out into in-out with the same rate (which
+// is its exact mirror). A zero rate has no reverse (logs, nullptr).
 template <float (*Curve)(float, float), bool kInvertRateOnReverse>
 class EaseRate : public ActionEase {
 public:

@@ -172,7 +172,8 @@ float elasticInOut(float t, float period) {
     period = periodOrDefault(period);
     const float shift = period / 4.0f;
     t = t * 2.0f - 1.0f;
-    if (t < 0.0f) return -0.5f * std::pow(2.0f, 10.0f * t) * std::sin((t - shift) * kTwoPi / period);
+    if (t < 0.0f)
+        return -0.5f * std::pow(2.0f, 10.0f * t) * std::sin((t - shift) * kTwoPi / period);
     return 0.5f * std::pow(2.0f, -10.0f * t) * std::sin((t - shift) * kTwoPi / period) + 1.0f;
 }
 

@@ -9,7 +9,9 @@ namespace engine::actions_detail {
 
 // Interpolation that lands exactly on `to` at t == 1 (a + (b - a) * 1 may miss b by rounding),
 // so every "to" action ends exactly on its target value.
-inline float lerpTo(float from, float to, float t) { return t == 1.0f ? to : from + (to - from) * t; }
+inline float lerpTo(float from, float to, float t) {
+    return t == 1.0f ? to : from + (to - from) * t;
+}
 
 inline Vec2 lerpTo(const Vec2& from, const Vec2& to, float t) {
     return {lerpTo(from.x, to.x, t), lerpTo(from.y, to.y, t)};

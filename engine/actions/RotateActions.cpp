@@ -55,7 +55,8 @@ void RotateTo::update(float t) {
 }
 
 RotateTo* RotateTo::clone() const {
-    return _uniform ? RotateTo::create(_duration, _endX) : RotateTo::create(_duration, _endX, _endY);
+    return _uniform ? RotateTo::create(_duration, _endX)
+                    : RotateTo::create(_duration, _endX, _endY);
 }
 
 // --- RotateBy ----------------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 namespace engine {
 
 // Keys the engine knows. Escape and the phone's back key both arrive as Back; F1 and the menu
-// key as Menu.
+// key as Menu. F2…F12, Num0…Num9 and A…Z are contiguous runs (backends map by offset), so
+// new keys go at the end.
 enum class KeyCode {
     None,
     Back,

@@ -12,12 +12,16 @@ namespace {
 
 constexpr const char* kTag = "Inflate";
 
-InflateStatus fail(InflateStatus status, std::vector<uint8_t>* out, const char* why, size_t size) {
+InflateStatus fail(InflateStatus status, std::vector<uint8_t>* out, const char* why, size_t size,
+                   bool quiet) {
     out->clear();
     out->shrink_to_fit();
-    ENGINE_LOGD(kTag, "inflateData: %s (%zu input bytes)", why, size);
+    if (!quiet) ENGINE_LOGD(kTag, "inflateData: %s (%zu input bytes)", why, size);
     return status;
 }
+
+InflateStatus inflateImpl(const void* data, size_t size, size_t maxOutputSize,
+                          std::vector<uint8_t>* out, bool quiet);
 
 }  // namespace
 
@@ -46,15 +50,27 @@ const char* inflateStatusName(InflateStatus status) {
 
 InflateStatus inflateData(const void* data, size_t size, size_t maxOutputSize,
                           std::vector<uint8_t>* out) {
+    return inflateImpl(data, size, maxOutputSize, out, false);
+}
+
+InflateStatus inflateDataQuiet(const void* data, size_t size, size_t maxOutputSize,
+                               std::vector<uint8_t>* out) {
+    return inflateImpl(data, size, maxOutputSize, out, true);
+}
+
+namespace {
+
+InflateStatus inflateImpl(const void* data, size_t size, size_t maxOutputSize,
+                          std::vector<uint8_t>* out, bool quiet) {
     out->clear();
     bool gzip = isGzipHeader(data, size);
     if (!gzip && !isZlibHeader(data, size)) {
-        return fail(InflateStatus::Corrupt, out, "neither a gzip nor a zlib header", size);
+        return fail(InflateStatus::Corrupt, out, "neither a gzip nor a zlib header", size, quiet);
     }
 
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK) {
-        return fail(InflateStatus::Corrupt, out, "cannot initialise zlib", size);
+        return fail(InflateStatus::Corrupt, out, "cannot initialise zlib", size, quiet);
     }
     const auto* input = static_cast<const uint8_t*>(data);
     size_t inputLeft = size;
@@ -120,9 +136,11 @@ InflateStatus inflateData(const void* data, size_t size, size_t maxOutputSize,
         status = InflateStatus::TooLarge;
         why = "output exceeds the maximum size";
     }
-    if (status != InflateStatus::Ok) return fail(status, out, why, size);
+    if (status != InflateStatus::Ok) return fail(status, out, why, size, quiet);
     out->resize(produced);
     return InflateStatus::Ok;
 }
+
+}  // namespace
 
 }  // namespace engine

@@ -20,6 +20,11 @@ enum class InflateStatus {
 InflateStatus inflateData(const void* data, size_t size, size_t maxOutputSize,
                           std::vector<uint8_t>* out);
 
+// The same without the log line, for readers that report the failure themselves together
+// with the name of the file it came from.
+InflateStatus inflateDataQuiet(const void* data, size_t size, size_t maxOutputSize,
+                               std::vector<uint8_t>* out);
+
 // Header checks used to tell the two formats apart.
 bool isGzipHeader(const void* data, size_t size);
 bool isZlibHeader(const void* data, size_t size);

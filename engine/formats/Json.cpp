@@ -53,15 +53,26 @@ size_t valueCountBound(const char* text, size_t size) {
     size_t count = 0;
     size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes a step: this pass must stay small next to the parse itself.
+    // Sixteen bytes a step, counted in byte lanes and summed every 255 steps before a lane can
+    // overflow: this pass must stay small next to the parse itself.
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i bracket = _mm_set1_epi8('[');
     const __m128i brace = _mm_set1_epi8('{');
-    for (; i + 16 <= size; i += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, bracket)),
-                                    _mm_cmpeq_epi8(bytes, brace));
-        count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hits))));
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        __m128i lanes = zero;
+        size_t steps = (size - i) / 16;
+        if (steps > 255) steps = 255;
+        for (size_t step = 0; step < steps; ++step, i += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma),
+                                                     _mm_cmpeq_epi8(bytes, bracket)),
+                                        _mm_cmpeq_epi8(bytes, brace));
+            lanes = _mm_sub_epi8(lanes, hits);  // a hit is -1
+        }
+        __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
 #endif
     for (; i < size; ++i) {

@@ -6,27 +6,20 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <pugixml.hpp>
-#include <sstream>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsFile.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kTag = "UserDefault";
 constexpr const char* kFileName = "UserDefault.xml";
-constexpr const char* kRootName = "settings";
-constexpr const char* kEntryName = "value";
 
 UserDefault* g_instance = nullptr;
 std::mutex g_instanceMutex;
-
-// Keys and values are attributes, and the parser is told to leave whitespace alone, so any
-// text (newlines, tabs, leading spaces) reads back exactly as it was written.
-constexpr unsigned kParseOptions = pugi::parse_escapes;
 
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -94,13 +87,6 @@ std::string formatNumber(T value) {
     return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
 }
 
-struct StringWriter : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-    }
-};
-
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -129,21 +115,12 @@ void UserDefault::load() {
     _values.clear();
     if (!FileUtils::getInstance()->isFileExist(_filePath)) return;  // first run: nothing stored
     std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(_filePath);
-
-    pugi::xml_document doc;
-    pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), kParseOptions);
-    pugi::xml_node root = doc.child(kRootName);
-    if (!result || !root) {
+    std::string error;
+    if (!parseSettings(bytes.data(), bytes.size(), &_values, &error)) {
         ENGINE_LOGE(kTag, "%s is corrupt (%s); starting with empty settings", _filePath.c_str(),
-                    result ? "no settings element" : result.description());
+                    error.c_str());
         // Rewrite it at the next flush even if nothing is set meanwhile.
         _dirty = true;
-        return;
-    }
-    for (pugi::xml_node entry : root.children(kEntryName)) {
-        pugi::xml_attribute key = entry.attribute("key");
-        if (!key) continue;
-        _values.emplace(key.value(), entry.attribute("v").value());
     }
 }
 
@@ -228,16 +205,7 @@ bool UserDefault::flush() {
     std::lock_guard lock(_mutex);
     if (!_dirty) return true;
 
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kRootName);
-    for (const auto& [key, value] : _values) {
-        pugi::xml_node entry = root.append_child(kEntryName);
-        entry.append_attribute("key") = key.c_str();
-        entry.append_attribute("v") = value.c_str();
-    }
-    StringWriter writer;
-    doc.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-    if (!replaceFileDurably(_filePath, writer.text)) return false;
+    if (!replaceFileDurably(_filePath, formatSettings(_values))) return false;
     _dirty = false;
     return true;
 }

@@ -284,6 +284,15 @@ void GLStateCache::getViewport(int outBox[4]) {
     std::memcpy(outBox, g_state.viewportBox, sizeof(g_state.viewportBox));
 }
 
+void GLStateCache::forgetFramebuffer() { g_state.framebuffer = kUnknown; }
+
+void GLStateCache::forgetViewport() { g_state.viewportKnown = false; }
+
+void GLStateCache::forgetScissor() {
+    g_state.scissorEnabled = kUnknown;
+    g_state.scissorKnown = false;
+}
+
 const GLStateCache::Counters& GLStateCache::counters() { return g_counters; }
 
 void GLStateCache::resetCounters() { g_counters = Counters(); }

@@ -69,6 +69,11 @@ public:
     static void viewport(int x, int y, int width, int height);
     static void getViewport(int outBox[4]);
 
+    // Forget one kind of state after changing it behind the cache's back.
+    static void forgetFramebuffer();
+    static void forgetViewport();
+    static void forgetScissor();
+
     static const Counters& counters();
     static void resetCounters();
 };

@@ -12,12 +12,19 @@ class Renderer;
 class GroupCommand : public RenderCommand {
 public:
     GroupCommand() : RenderCommand(Type::Group) {}
+    GroupCommand(const GroupCommand&) = delete;
+    GroupCommand& operator=(const GroupCommand&) = delete;
 
-    // Allocates the command's queue on first use; the id stays valid for the renderer's life.
+    // Allocates the command's queue from `renderer` on first use (again when the renderer
+    // changes); the queue goes back to the renderer with the command.
     void init(Renderer* renderer, float globalOrder);
     int getRenderQueueId() const { return _renderQueueId; }
+    // Gives the queue back now (the destructor does it too). The renderer must still exist.
+    void releaseQueue();
+    ~GroupCommand() override;
 
 private:
+    Renderer* _renderer = nullptr;
     int _renderQueueId = -1;
 };
 

@@ -35,8 +35,20 @@ inline void transformInto(const V3F_C4B_T2F& in, const float* m, V3F_C4B_T2F* ou
 
 void GroupCommand::init(Renderer* renderer, float globalOrder) {
     _globalOrder = globalOrder;
-    if (_renderQueueId < 0 && renderer) _renderQueueId = renderer->createRenderQueue();
+    if (renderer != _renderer) releaseQueue();
+    if (_renderQueueId < 0 && renderer) {
+        _renderer = renderer;
+        _renderQueueId = renderer->createRenderQueue();
+    }
 }
+
+void GroupCommand::releaseQueue() {
+    if (_renderer && _renderQueueId > 0) _renderer->releaseRenderQueue(_renderQueueId);
+    _renderer = nullptr;
+    _renderQueueId = -1;
+}
+
+GroupCommand::~GroupCommand() { releaseQueue(); }
 
 Renderer::Renderer()
     : _queues(1),
@@ -106,8 +118,20 @@ void Renderer::popGroup() {
 }
 
 int Renderer::createRenderQueue() {
+    if (!_freeQueues.empty()) {
+        int id = _freeQueues.back();
+        _freeQueues.pop_back();
+        return id;
+    }
     _queues.emplace_back();
     return static_cast<int>(_queues.size()) - 1;
+}
+
+void Renderer::releaseRenderQueue(int renderQueueId) {
+    if (renderQueueId <= 0 || renderQueueId >= static_cast<int>(_queues.size())) return;
+    if (std::find(_freeQueues.begin(), _freeQueues.end(), renderQueueId) != _freeQueues.end()) return;
+    clearRenderQueue(renderQueueId);
+    _freeQueues.push_back(renderQueueId);
 }
 
 int Renderer::getCurrentRenderQueueId() const {
@@ -136,8 +160,12 @@ void Renderer::render() {
     GLStateCache::enableScissor(false);
     executeQueued();
     _projectionStack.resize(1);
-    _scissorStack.clear();
-    _suspendedScissors.clear();
+    // Unbalanced pushes must not leave the next frame's clear clipped.
+    if (!_scissorStack.empty() || !_suspendedScissors.empty()) {
+        _scissorStack.clear();
+        _suspendedScissors.clear();
+        GLStateCache::enableScissor(false);
+    }
     if (!_groupStack.empty()) {
         ENGINE_LOGW(kTag, "%zu render group(s) left open at the end of the frame",
                     _groupStack.size());
@@ -384,6 +412,20 @@ void Renderer::discardQueues() {
     _indexCount = 0;
 }
 
+void Renderer::removeCommand(RenderCommand* command) {
+    if (_executing > 0) {
+        ENGINE_LOGW(kTag, "removeCommand while executing; ignored");
+        return;
+    }
+    for (auto& queue : _queues) queue.erase(std::remove(queue.begin(), queue.end(), command), queue.end());
+}
+
+void Renderer::clearRenderQueue(int renderQueueId) {
+    if (_executing > 0 || renderQueueId <= 0 || renderQueueId >= static_cast<int>(_queues.size())) return;
+    _queues[renderQueueId].clear();
+    _groupStack.erase(std::remove(_groupStack.begin(), _groupStack.end(), renderQueueId), _groupStack.end());
+}
+
 void Renderer::applyScissorTop() {
     if (_scissorStack.empty() || !_scissorStack.back().enabled) {
         GLStateCache::enableScissor(false);
@@ -422,6 +464,8 @@ void Renderer::popScissor() {
 
 void Renderer::suspendScissor() {
     drawBatch();
+    // Views and clipping nodes may have switched the scissor test on directly.
+    GLStateCache::forgetScissor();
     _suspendedScissors.push_back(std::move(_scissorStack));
     _scissorStack.clear();
     applyScissorTop();

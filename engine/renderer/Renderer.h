@@ -63,7 +63,9 @@ public:
     // Commands added between pushGroup(id) and popGroup() go to queue `id`.
     void pushGroup(int renderQueueId);
     void popGroup();
+    // Queues are recycled: an owner that goes away gives its queue back.
     int createRenderQueue();
+    void releaseRenderQueue(int renderQueueId);
     int getCurrentRenderQueueId() const;
     size_t getQueuedCommandCount() const;
 
@@ -76,6 +78,11 @@ public:
     void flush();
     // Drops every queued command without drawing.
     void discardQueues();
+    // Takes a command out of every queue (for owners that die before their commands ran).
+    // Not while the queue is executing.
+    void removeCommand(RenderCommand* command);
+    // Empties one queue (a dying render target's group).
+    void clearRenderQueue(int renderQueueId);
 
     // Execution-time scissor stack, in framebuffer pixels (lower-left origin). pushScissor
     // intersects with the active clip unless `intersect` is false; popScissor restores it.
@@ -115,6 +122,7 @@ private:
 
     std::vector<std::vector<RenderCommand*>> _queues;
     std::vector<int> _groupStack;
+    std::vector<int> _freeQueues;
     std::vector<Mat4> _projectionStack;
     std::vector<ScissorState> _scissorStack;
     std::vector<std::vector<ScissorState>> _suspendedScissors;

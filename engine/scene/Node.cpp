@@ -204,7 +204,8 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
-std::vector<RefPtr<Node>> Node::snapshotChildren() const {
+std::vector<RefPtr<Node>> Node::snapshotChildren() {
+    sortAllChildren();  // walks go in drawing order
     std::vector<RefPtr<Node>> snapshot;
     snapshot.reserve(_children.size());
     for (Node* child : _children) snapshot.emplace_back(child);

@@ -333,8 +333,8 @@ private:
     void updateCascadeOpacity();
     void disableCascadeColor();
     void disableCascadeOpacity();
-    // The children retained, for walks that run callbacks.
-    std::vector<RefPtr<Node>> snapshotChildren() const;
+    // The children in drawing order, retained, for walks that run callbacks.
+    std::vector<RefPtr<Node>> snapshotChildren();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     void setListener(AnimationStateListener listener) { _listener = std::move(listener); }
     const AnimationStateListener& getListener() const { return _listener; }
 
+    // Anything the entry's owner wants to keep with it; released with the entry.
+    void setUserData(std::shared_ptr<void> data) { _userData = std::move(data); }
+    const std::shared_ptr<void>& getUserData() const { return _userData; }
+
 private:
     friend class AnimationState;
     TrackEntry() = default;
@@ -68,6 +73,7 @@ private:
     TrackEntry* _next = nullptr;
     TrackEntry* _previous = nullptr;
     AnimationStateListener _listener;
+    std::shared_ptr<void> _userData;
     bool _disposed = false;
 };
 

@@ -58,6 +58,7 @@ std::unique_ptr<Atlas> Atlas::create(std::string_view text, const std::string& d
     }
     if (loader && !atlas->loadPages(dir, *loader)) return nullptr;
     atlas->computeUVs();
+    for (AtlasRegion& region : atlas->_regions) region.page = &atlas->_pages[region.pageIndex];
     atlas->_regionByName.reserve(atlas->_regions.size());
     for (size_t i = 0; i < atlas->_regions.size(); ++i) {
         atlas->_regionByName.emplace(atlas->_regions[i].name, i);  // keeps the first of a name

@@ -50,6 +50,7 @@ struct AtlasPage {
 struct AtlasRegion {
     std::string name;
     int pageIndex = 0;
+    const AtlasPage* page = nullptr;  // set by Atlas; null in parseAtlasText's output
     int x = 0, y = 0;
     int width = 0, height = 0;  // the packed (whitespace-stripped) size, unrotated
     float u = 0, v = 0, u2 = 0, v2 = 0;

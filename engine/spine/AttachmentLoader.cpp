@@ -1,6 +1,5 @@
 #include "engine/spine/AttachmentLoader.h"
 
-#include "engine/base/Log.h"
 #include "engine/spine/Atlas.h"
 #include "engine/spine/BoundingBoxAttachment.h"
 #include "engine/spine/MeshAttachment.h"
@@ -9,10 +8,8 @@
 namespace engine::spine {
 namespace {
 
-const AtlasRegion* findRegion(const Atlas* atlas, const std::string& name, const std::string& path) {
-    const AtlasRegion* region = atlas ? atlas->findRegion(path) : nullptr;
-    if (!region) ENGINE_LOGD("Skeleton", "region not found in atlas: %s (attachment %s)", path.c_str(), name.c_str());
-    return region;
+const AtlasRegion* findRegion(const Atlas* atlas, const std::string&, const std::string& path) {
+    return atlas ? atlas->findRegion(path) : nullptr;
 }
 
 }  // namespace

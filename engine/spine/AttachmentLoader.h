@@ -28,7 +28,7 @@ public:
 };
 
 // Finds every picture by its path among the regions of an atlas (which must outlive the
-// attachments). A missing region gives null and one log line.
+// attachments). A missing region gives null (the reader reports the skipped attachment).
 class AtlasAttachmentLoader : public AttachmentLoader {
 public:
     explicit AtlasAttachmentLoader(const class Atlas* atlas) : _atlas(atlas) {}

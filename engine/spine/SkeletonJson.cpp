@@ -373,7 +373,7 @@ void Reader::readAttachment(Skin& skin, int slot, const std::string& key, const 
     if (type == "region") {
         auto region = loader->newRegionAttachment(&skin, name, path);
         if (!region) {
-            skip("attachment " + where + " (no picture)");
+            skip("attachment " + where + " (no picture at " + path + ")");
             return;
         }
         region->setX(getFloat(map, "x", 0.0f) * scale);
@@ -416,7 +416,7 @@ void Reader::readAttachment(Skin& skin, int slot, const std::string& key, const 
         if (!weighted) {
             auto mesh = loader->newMeshAttachment(&skin, name, path);
             if (!mesh) {
-                skip("mesh " + where + " (no picture)");
+                skip("mesh " + where + " (no picture at " + path + ")");
                 return;
             }
             if (!readMeshCommon(*this, map, name, *mesh, uvs)) {
@@ -436,7 +436,7 @@ void Reader::readAttachment(Skin& skin, int slot, const std::string& key, const 
         }
         auto mesh = loader->newSkinnedMeshAttachment(&skin, name, path);
         if (!mesh) {
-            skip("weighted mesh " + where + " (no picture)");
+            skip("weighted mesh " + where + " (no picture at " + path + ")");
             return;
         }
         if (!readMeshCommon(*this, map, name, *mesh, uvs)) {
@@ -520,7 +520,9 @@ std::unique_ptr<SkeletonData> SkeletonJson::read(std::string_view text, const st
     _error.clear();
     auto data = std::make_unique<SkeletonData>();
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.data(), text.size());
+    // Iterative: nesting depth in the input must not become recursion depth here.
+    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag>(
+        text.data(), text.size());
     if (document.HasParseError()) {
         _error = std::string("not JSON at offset ") + std::to_string(document.GetErrorOffset()) + ": " +
                  rapidjson::GetParseError_En(document.GetParseError());

@@ -12,7 +12,9 @@
 #include "engine/platform/FrameCapture.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlGLView.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Image.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/EngineTestApp.h"
@@ -97,6 +99,9 @@ int main(int argc, char** argv) {
         director->end();
         director->mainLoop();
     }
+    // GL objects go while their context is still there.
+    if (TextureCache::hasInstance()) TextureCache::destroyInstance();
+    GLProgramCache::destroyInstance();
     Director::getInstance()->setOpenGLView(nullptr);
     return status;
 }

@@ -13,7 +13,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FrameCapture.h"
 #include "engine/platform/sdl/SdlGLView.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Image.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -61,6 +63,8 @@ Harness::~Harness() {
     d->mainLoop();
     d->getEventDispatcher()->removeAllEventListeners();
     d->getScheduler()->unscheduleAll();
+    if (TextureCache::hasInstance()) TextureCache::destroyInstance();
+    GLProgramCache::destroyInstance();
     d->setOpenGLView(nullptr);
     AutoreleasePool::current().clear();
     _view = nullptr;

@@ -117,7 +117,7 @@ void heart(cairo_t* cr, double cx, double cy, double w) {
 
 std::vector<Pt> ellipsePoints(double cx, double cy, double rx, double ry, int n, double wobble, uint64_t seed) {
     Rng rng(seed);
-    std::vector<double> k(size_t(n));
+    std::vector<double> k(static_cast<size_t>(n));
     for (double& v : k) v = 1.0 + wobble * rng.signedUnit();
     std::vector<Pt> pts;
     for (int i = 0; i < n; ++i) {

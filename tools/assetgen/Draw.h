@@ -82,6 +82,8 @@ void strokeTextPath(cairo_t* cr, const std::string& text, double x, double basel
 // Bubble lettering: thick outline, coloured body, a light inner line. Centred on cx.
 void bubbleText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
                 Rgb body, Rgb outlineColor = kInk);
+// Thin single-stroke lettering for captions.
+void labelText(cairo_t* cr, const std::string& text, double x, double baseline, double capHeight, Rgb c);
 void cjkText(cairo_t* cr, const std::string& utf8, double cx, double baseline, double size, Rgb body,
              Rgb outlineColor = kInk);
 

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +79,9 @@ const std::map<char, Glyph>& glyphs() {
         {'+', {5, "M0 4.8 L5 4.8 M2.5 2.3 L2.5 7.3"}},
         {'/', {4.5, "M0 -0.5 L4.5 10.5"}},
         {'\'', {1, "M0.5 10 L0.5 7.4"}},
+        {'_', {5, "M0 -1.2 L5 -1.2"}},
+        {'(', {2.5, "M2.5 11 C0.5 9 0 7 0 5 C0 3 0.5 1 2.5 -1"}},
+        {')', {2.5, "M0 11 C2 9 2.5 7 2.5 5 C2.5 3 2 1 0 -1"}},
         {'%', {7, "M0 0 L7 10 A 1.5 8 1.3 1.7 0 360 M5.5 0.3 A 5.5 2 1.3 1.7 0 360"}},
     };
     return table;
@@ -86,7 +90,17 @@ const std::map<char, Glyph>& glyphs() {
 constexpr double kTracking = 2.6;  // units between glyphs, room for the thick strokes
 
 void glyphPath(cairo_t* cr, const char* path, double ox, double baseline, double s) {
-    std::istringstream in(path);
+    std::string spaced;
+    for (const char* p = path; *p; ++p) {
+        if (std::isalpha(static_cast<unsigned char>(*p))) {
+            spaced += ' ';
+            spaced += *p;
+            spaced += ' ';
+        } else {
+            spaced += *p;
+        }
+    }
+    std::istringstream in(spaced);
     std::string cmd;
     auto X = [&](double x) { return ox + x * s; };
     auto Y = [&](double y) { return baseline - y * s; };
@@ -195,6 +209,12 @@ void bubbleText(cairo_t* cr, const std::string& text, double cx, double baseline
     cairo_stroke(cr);
     cairo_restore(cr);
     cairo_new_path(cr);
+}
+
+void labelText(cairo_t* cr, const std::string& text, double x, double baseline, double capHeight, Rgb c) {
+    cairo_new_path(cr);
+    strokeTextPath(cr, text, x, baseline, capHeight);
+    strokeRound(cr, std::max(1.0, capHeight * 0.14), c);
 }
 
 void cjkText(cairo_t* cr, const std::string& utf8, double cx, double baseline, double size, Rgb body,

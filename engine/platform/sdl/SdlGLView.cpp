@@ -3,12 +3,21 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "engine/base/Log.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/platform/Application.h"
+
+#if defined(__SANITIZE_THREAD__)
+#define TAMVO_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TAMVO_THREAD_SANITIZER 1
+#endif
+#endif
 
 namespace engine {
 namespace {
@@ -108,6 +117,11 @@ bool SdlGLView::init(const SdlViewOptions& options) {
     }
     _headless = options.headless;
     SharedContext& shared = sharedContext();
+#if defined(TAMVO_THREAD_SANITIZER)
+    // Mesa's software rasteriser hands work to threads of its own that are not instrumented;
+    // ThreadSanitizer takes their hand-offs for races. Rasterise on the calling thread.
+    ::setenv("LP_NUM_THREADS", "0", 0);
+#endif
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         // Someone shut SDL's video down (or it never ran): a context from before is gone.
         shared.context = nullptr;

@@ -271,14 +271,15 @@ void parseObjectGroup(const pugi::xml_node& node, TMXMapInfo* map) {
 
 }  // namespace
 
+// The margin counts once: the editor does not require one past the last tile.
 int TMXTilesetInfo::columnsFor(int imagePixels) const {
-    int usable = imagePixels - 2 * margin + spacing;
+    int usable = imagePixels - margin + spacing;
     int step = tileWidth + spacing;
     return step > 0 && usable > 0 ? usable / step : 0;
 }
 
 int TMXTilesetInfo::rowsFor(int imagePixels) const {
-    int usable = imagePixels - 2 * margin + spacing;
+    int usable = imagePixels - margin + spacing;
     int step = tileHeight + spacing;
     return step > 0 && usable > 0 ? usable / step : 0;
 }

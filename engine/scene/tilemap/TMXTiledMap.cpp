@@ -74,14 +74,20 @@ bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseD
     }
 
     std::vector<RefPtr<Texture2D>> textures;
+    TextureCache* cache = TextureCache::getInstance();
     for (const TMXTilesetInfo& ts : _info.tilesets) {
+        // A picture put into the texture cache under the tileset's image name is used as is.
+        if (Texture2D* cached = cache->getTextureForKey(ts.imageSource)) {
+            textures.emplace_back(cached);
+            continue;
+        }
         std::string full = existingFile(ts.imageSource);
         if (full.empty()) {
             ENGINE_LOGD(kTag, "map %s: tileset picture %s not found", name.c_str(),
                         ts.imageSource.c_str());
             return false;
         }
-        Texture2D* texture = TextureCache::getInstance()->addImage(full);
+        Texture2D* texture = cache->addImage(full);
         if (!texture) return false;  // the texture cache wrote the line
         textures.emplace_back(texture);
     }

@@ -16,7 +16,8 @@ class TMXLayer;
 class TMXTiledMap : public Node {
 public:
     // Autoreleased; nullptr with one log line when the file is missing or malformed, or a
-    // tileset picture cannot be loaded.
+    // tileset picture cannot be loaded. A texture already cached under a tileset's image name
+    // (as resolved against the map's folder) is used instead of the file.
     static TMXTiledMap* create(const std::string& tmxFile);
     // The same from TMX text; relative file names resolve against `resourcePath` (a folder).
     static TMXTiledMap* createWithXML(const std::string& tmxText, const std::string& resourcePath);

@@ -232,8 +232,17 @@ TEST_F(Manager, BadCallsLogAndChangeNothing) {
     manager->addAction(action.get(), nullptr, false);
     manager->addAction(action.get(), node.get(), false);
     manager->addAction(action.get(), node.get(), false);  // already running there
-    EXPECT_EQ(errors.size(), 3u);
+    RefPtr<Node> other = Node::create();
+    manager->addAction(action.get(), other.get(), false);  // one run at a time
+    EXPECT_EQ(errors.size(), 4u);
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node.get()), 1u);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(other.get()), 0u);
+    // Once finished it may run again.
+    step(0.0f);
+    step(1.0f);
+    manager->addAction(action.get(), other.get(), false);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(other.get()), 1u);
+    EXPECT_EQ(errors.size(), 4u);
     manager->removeAction(nullptr);
     manager->removeAllActionsFromTarget(nullptr);
     manager->pauseTarget(nullptr);

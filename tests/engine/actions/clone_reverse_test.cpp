@@ -43,21 +43,47 @@ TEST_F(CloneReverse, ReversesUndoTheirAction) {
         std::function<FiniteTimeAction*()> make;
     };
     const Case cases[] = {
-        {"MoveBy", [] { return MoveBy::create(1, {30, -20}); }},
-        {"JumpBy", [] { return JumpBy::create(1, {30, -20}, 15, 3); }},
-        {"BezierBy", [] { return BezierBy::create(1, {{0, 40}, {30, 40}, {30, -20}}); }},
-        {"Sequence", [] {
+        {"MoveBy",
+         [] {
+             return MoveBy::create(1, {30, -20});
+         }},
+        {"JumpBy",
+         [] {
+             return JumpBy::create(1, {30, -20}, 15, 3);
+         }},
+        {"BezierBy",
+         [] {
+             return BezierBy::create(1, {{0, 40}, {30, 40}, {30, -20}});
+         }},
+        {"Sequence",
+         [] {
              return Sequence::create(MoveBy::create(0.5f, {10, 0}), Show::create(),
                                      MoveBy::create(0.5f, {0, 7}));
          }},
-        {"Spawn", [] {
+        {"Spawn",
+         [] {
              return Spawn::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(1, {0, 7}));
          }},
-        {"Repeat", [] { return Repeat::create(MoveBy::create(0.25f, {4, 2}), 3); }},
-        {"Ease", [] { return EaseBounceOut::create(MoveBy::create(1, {-9, 12})); }},
-        {"EaseRate", [] { return EaseInOut::create(MoveBy::create(1, {-9, 12}), 2); }},
-        {"EaseElastic", [] { return EaseElasticIn::create(MoveBy::create(1, {-9, 12}), 0.5f); }},
-        {"Targeted", [this] { return TargetedAction::create(node.get(), MoveBy::create(1, {3, 3})); }},
+        {"Repeat",
+         [] {
+             return Repeat::create(MoveBy::create(0.25f, {4, 2}), 3);
+         }},
+        {"Ease",
+         [] {
+             return EaseBounceOut::create(MoveBy::create(1, {-9, 12}));
+         }},
+        {"EaseRate",
+         [] {
+             return EaseInOut::create(MoveBy::create(1, {-9, 12}), 2);
+         }},
+        {"EaseElastic",
+         [] {
+             return EaseElasticIn::create(MoveBy::create(1, {-9, 12}), 0.5f);
+         }},
+        {"Targeted",
+         [this] {
+             return TargetedAction::create(node.get(), MoveBy::create(1, {3, 3}));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +102,9 @@ TEST_F(CloneReverse, ReversesUndoTheirAction) {
 TEST_F(CloneReverse, ReversedPathRetracesTheForwardPath) {
     // Halfway through the reverse of an eased curve the node stands where it stood halfway
     // through the forward run.
-    auto make = [] { return EaseCubicIn::create(BezierBy::create(1, {{0, 40}, {30, 40}, {30, -20}})); };
+    auto make = [] {
+        return EaseCubicIn::create(BezierBy::create(1, {{0, 40}, {30, 40}, {30, -20}}));
+    };
     node->setPosition(0, 0);
     start(make());
     step(0.5f);

@@ -44,10 +44,10 @@ TEST_F(CompositeActions, OneBigStepThroughNestedSequencesFiresEveryInstantOnceIn
         return Sequence::create(note(a), MoveBy::create(0.3f, {1, 0}), note(b));
     };
     start(Sequence::create(inner("1", "2"), DelayTime::create(0.2f), inner("3", "4"),
-                           Repeat::create(inner("5", "6"), 2), Spawn::create(note("7"), DelayTime::create(1)),
-                           note("8")));
+                           Repeat::create(inner("5", "6"), 2),
+                           Spawn::create(note("7"), DelayTime::create(1)), note("8")));
     step(100.0f);
-    EXPECT_EQ(journal, "12345656" "78");
+    EXPECT_EQ(journal, "1234565678");
     EXPECT_EQ(node->getPosition(), Vec2(4, 0));
     step(1.0f);
     EXPECT_EQ(journal, "1234565678");
@@ -179,9 +179,8 @@ TEST_F(CompositeActions, EasesShapeProgressAndStillEndOnTarget) {
 
 TEST_F(CompositeActions, OvershootingEaseOverASequenceFinishesItsInstantsOnce) {
     node->setPosition(0, 0);
-    start(EaseElasticOut::create(
-        Sequence::create(MoveTo::create(0.5f, {100, 0}), note("m"), MoveTo::create(0.5f, {100, 100}),
-                         note("e"))));
+    start(EaseElasticOut::create(Sequence::create(MoveTo::create(0.5f, {100, 0}), note("m"),
+                                                  MoveTo::create(0.5f, {100, 100}), note("e"))));
     for (int i = 0; i < 60; ++i) step(1.0f / 60.0f);
     step(0.1f);
     EXPECT_EQ(journal, "me");

@@ -73,7 +73,8 @@ TEST(Easing, OutCurvesMirrorInCurves) {
         {circleIn, circleOut}, {backIn, backOut},           {bounceIn, bounceOut},
     };
     for (auto [in, out] : pairs) {
-        for (float t : {0.1f, 0.3f, 0.62f, 0.9f}) EXPECT_NEAR(out(t), 1.0f - in(1.0f - t), 2e-6f) << t;
+        for (float t : {0.1f, 0.3f, 0.62f, 0.9f})
+            EXPECT_NEAR(out(t), 1.0f - in(1.0f - t), 2e-6f) << t;
     }
     for (float t : {0.1f, 0.3f, 0.62f, 0.9f}) {
         EXPECT_NEAR(elasticOut(t, 0.4f), 1.0f - elasticIn(1.0f - t, 0.4f), 2e-6f) << t;

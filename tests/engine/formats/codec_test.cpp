@@ -148,6 +148,10 @@ TEST(InflateTest, DamagedStreamsAreCorruptWithOneLogLine) {
         EXPECT_TRUE(out.empty()) << "case " << i;
         EXPECT_EQ(log.lines.size(), 1u) << "case " << i;
     }
+    LogCapture log;
+    std::vector<uint8_t> out;
+    EXPECT_EQ(inflateDataQuiet(cases[1].data(), cases[1].size(), 1 << 20, &out), InflateStatus::Corrupt);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 }  // namespace

@@ -176,6 +176,20 @@ TEST(JsonTest, LargeDocumentUsesOneArenaBlockAndDisposeFreesIt) {
     doc->dispose();
     EXPECT_EQ(doc->getRoot(), nullptr);
     EXPECT_EQ(doc->getArena().getReservedBytes(), 0u);
+
+    // The densest shapes a text can have still fit the one block.
+    std::string dense = "[0";
+    for (int i = 0; i < 50000; ++i) dense += ",1";
+    dense += "]";
+    std::string nested = std::string(500, '[') + std::string(500, ']');
+    std::string members = "{";
+    for (int i = 0; i < 20000; ++i) members += std::string(i ? "," : "") + "\"\":{}";
+    members += "}";
+    for (const std::string* text : {&dense, &nested, &members}) {
+        auto shaped = JsonDocument::create(*text);
+        ASSERT_NE(shaped, nullptr);
+        EXPECT_EQ(shaped->getArena().getBlockCount(), 1u) << text->substr(0, 20);
+    }
 }
 
 }  // namespace

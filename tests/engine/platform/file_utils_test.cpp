@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,41 @@ TEST_F(FileUtilsTest, WritablePathDefaultsUnderXdgDataHomeAndCanBeOverridden) {
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
+}
+
+// Loader threads resolve and read files while the main thread changes where files are found.
+TEST_F(FileUtilsTest, LookupsFromOtherThreadsSeeOneConsistentAnswer) {
+    put("zh-cn/a.txt", "zh");
+    put("a.txt", "top");
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> reads{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                std::string full = fu->fullPathForFilename("a.txt");
+                std::string text = fu->getStringFromFile("a.txt");
+                bool fullOk = full == root.path() + "zh-cn/a.txt" || full == root.path() + "a.txt";
+                bool textOk = text == "zh" || text == "top";
+                if (!fullOk || !textOk) ++wrong;
+                ++reads;
+            }
+        });
+    }
+    for (int i = 0; i < 300; ++i) {
+        if (i % 2 == 0) {
+            fu->addSearchPath("zh-cn/", true);
+        } else {
+            fu->setSearchPaths({});
+        }
+        fu->purgeCachedEntries();
+        std::this_thread::yield();
+    }
+    stop = true;
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(reads.load(), 0);
 }
 
 }  // namespace

@@ -193,9 +193,13 @@ std::string payloadFor(int n) {
     return text;
 }
 
-[[noreturn]] void writerChild() {
+[[noreturn]] void writerChild(int readyFd) {
     UserDefault* ud = UserDefault::getInstance();
     int n = ud->getIntegerForKey("counter", 0);
+    // Tell the parent the store is loaded, so the kill lands among the flushes.
+    char ready = 1;
+    if (::write(readyFd, &ready, 1) != 1) ::_exit(3);
+    ::close(readyFd);
     for (;;) {
         ++n;
         ud->setIntegerForKey("counter", n);
@@ -211,10 +215,19 @@ TEST_F(UserDefaultTest, KillingTheWriterMidFlushAlwaysLeavesOldOrNewContent) {
     int last = 0;
     int advanced = 0;
     for (int round = 0; round < kRounds; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) writerChild();
-        ::usleep(static_cast<useconds_t>(randomInt(0, 6000)));
+        if (child == 0) {
+            ::close(ready[0]);
+            writerChild(ready[1]);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the writer did not start";
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(randomInt(0, 8000)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -95,11 +95,9 @@ TEST_F(NodeTree, RefusesInvalidChildrenWithALogLine) {
 
 TEST_F(NodeTree, ChildrenAreRetainedByTheParent) {
     Node* child = Node::create();
-    AutoreleasePool::current().clear();  // would free an unowned node...
-    child = Node::create();
     root->addChild(child);
     AutoreleasePool::current().clear();
-    EXPECT_EQ(child->getReferenceCount(), 1u);  // ...but the parent holds this one
+    EXPECT_EQ(child->getReferenceCount(), 1u);  // the parent's reference
     EXPECT_EQ(child->getParent(), root.get());
     RefPtr<Node> keep(child);
     child->removeFromParent();

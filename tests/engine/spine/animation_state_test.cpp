@@ -86,8 +86,14 @@ TEST_F(AnimationStateTest, MixesFromThePreviousAnimation) {
     state->setAnimation(0, "zero", true);
     step(0.1f);
     EXPECT_TRUE(sameAngle(0, rotation()));
+    // The pair's own mix (1 s) wins over the default; other pairs take the default.
     stateData->setDefaultMix(0.5f);
     state->setAnimation(0, "ninety", true);
+    step(0.25f);
+    EXPECT_TRUE(sameAngle(22.5f, rotation()));
+    step(0.75f);
+    EXPECT_TRUE(sameAngle(90, rotation()));
+    state->setAnimation(0, "zero", true);
     step(0.25f);
     EXPECT_TRUE(sameAngle(45, rotation()));
 }

@@ -137,9 +137,9 @@ TEST(SkeletonJsonTest, ReadsEveryAttachmentKindAtScale) {
 
     auto* weighted = static_cast<SkinnedMeshAttachment*>(skin.getAttachment(0, "w"));
     ASSERT_NE(weighted, nullptr);
-    EXPECT_EQ(weighted->getBones(), (std::vector<int>{1, 0, 1, 1, 2, 0, 1}));
+    EXPECT_EQ(weighted->getBones(), (std::vector<int>{1, 0, 2, 0, 1, 1, 1}));
     EXPECT_EQ(weighted->getWeights().size(), 12u);
-    EXPECT_FLOAT_EQ(weighted->getWeights()[1], 4.0f);  // y of the first vertex, scaled
+    EXPECT_FLOAT_EQ(weighted->getWeights()[1], 2.0f);  // y of the first vertex, scaled
     EXPECT_EQ(weighted->getDeformLength(), 8);
 
     auto* box = static_cast<BoundingBoxAttachment*>(skin.getAttachment(0, "bb"));

@@ -1,0 +1,16 @@
+#include "Tasks.h"
+namespace assetgen {
+void addLayoutTasks(Tasks&) {}
+void addDogTasks(Tasks&) {}
+void addPropSkeletonTasks(Tasks&) {}
+void addSceneSkeletonTasks(Tasks&) {}
+void addLayerImageTasks(Tasks&) {}
+void addItemTasks(Tasks&) {}
+void addToolPictureTasks(Tasks&) {}
+void addUiPictureTasks(Tasks&) {}
+void addBackgroundTasks(Tasks&) {}
+void addCleanPictureTasks(Tasks&) {}
+void addParticleTasks(Tasks&) {}
+void addSoundTasks(Tasks&) {}
+void addFontTasks(Tasks&) {}
+}

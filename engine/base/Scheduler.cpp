@@ -19,6 +19,18 @@ constexpr int kMaxFiringsPerTick = 1000;
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
+    // Captures may call back into us as they die; let them do so while every member is intact.
+    std::vector<Callback> dying;
+    for (Timer& timer : _timers) {
+        if (timer.callback) dying.push_back(std::move(timer.callback));
+    }
+    for (UpdateEntry* entry : _updates) {
+        if (entry->callback) dying.push_back(std::move(entry->callback));
+    }
+    for (UpdateEntry* entry : _updatesAddedDuringTick) {
+        if (entry->callback) dying.push_back(std::move(entry->callback));
+    }
+    dying.clear();
     for (UpdateEntry* entry : _updates) delete entry;
     for (UpdateEntry* entry : _updatesAddedDuringTick) delete entry;
 }

@@ -68,10 +68,16 @@ bool isCallable(const EventListener* listener) {
 EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
-    for (const RefPtr<EventListener>& listener : _listeners) {
+    // Listeners (and what their callbacks capture) may outlive us or call back as they die.
+    std::vector<RefPtr<EventListener>> listeners;
+    listeners.swap(_listeners);
+    _nodeListeners.clear();
+    for (const RefPtr<EventListener>& listener : listeners) {
         listener->_registered = false;
         listener->_node = nullptr;
     }
+    listeners.clear();
+    _retired.clear();
 }
 
 // --- registration ---------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/base/Rect.h"
 #include "engine/base/Ref.h"

@@ -122,12 +122,13 @@ void Director::popToRootScene() {
 void Director::setNextScene() {
     RefPtr<Scene> next = std::move(_nextScene);
     _nextScene = nullptr;
+    if (next == _runningScene) return;  // replaced by itself: nothing changes
     RefPtr<Scene> old = _runningScene;
     bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
     // The in scene of a finished transition has entered already.
     bool nextEntered = next->isRunning();
 
-    if (old && old != next && !nextIsTransition) {
+    if (old && !nextIsTransition) {
         if (old->isRunning()) {
             old->onExitTransitionDidStart();
             old->onExit();

@@ -208,6 +208,9 @@ public:
     // --- drawing -----------------------------------------------------------------------------
     // Visits children with negative local z, draws the node, then visits the rest. Invisible
     // nodes are skipped with their subtree. `parentTransform` is the parent's node-to-world.
+    // Nodes whose transform did not change keep their last model-view, so a caller visiting
+    // with a different parent transform than last time (a subtree drawn into a render target)
+    // passes kFlagTransformDirty.
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     // `transform` is this node's node-to-world (model-view) matrix.
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);

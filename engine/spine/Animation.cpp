@@ -15,6 +15,8 @@ Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> ti
 }
 
 void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, float alpha) const {
+    if (!std::isfinite(time)) return;
+    if (!std::isfinite(lastTime)) lastTime = -1.0f;
     if (loop && _duration > 0.0f) {
         bool wrapped = lastTime >= 0.0f && std::floor(lastTime / _duration) != std::floor(time / _duration);
         time = std::fmod(time, _duration);
@@ -26,7 +28,7 @@ void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop,
 }
 
 void Animation::fireEvents(float lastTime, float time, bool loop, std::vector<const Event*>* outEvents) const {
-    if (_eventTimelines.empty()) return;
+    if (_eventTimelines.empty() || !std::isfinite(time) || !std::isfinite(lastTime)) return;
     auto fireRange = [&](float from, float to) {
         for (const EventTimeline* timeline : _eventTimelines) timeline->fire(from, to, outEvents);
     };

@@ -1,6 +1,7 @@
 #include "engine/spine/AnimationState.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <unordered_set>
 
@@ -241,7 +242,7 @@ void AnimationState::updateTrack(int trackIndex, float delta) {
 
 void AnimationState::collectTimed(int trackIndex, TrackEntry* entry) {
     float lastTime = entry->_eventTime, time = entry->_time;
-    if (!(time > lastTime)) return;
+    if (!(time > lastTime) || !std::isfinite(time)) return;
     entry->_eventTime = time;
     const Animation& animation = *entry->_animation;
     const auto& timelines = animation.getTimelines();
@@ -270,13 +271,14 @@ void AnimationState::collectTimed(int trackIndex, TrackEntry* entry) {
         return;
     }
     fireRange(from, FLT_MAX);
-    notify(entry, trackIndex, EventType::Complete, nullptr, static_cast<int>(startLoop) + 1);
+    auto loopNumber = [](double completed) { return completed >= INT_MAX ? INT_MAX : static_cast<int>(completed); };
+    notify(entry, trackIndex, EventType::Complete, nullptr, loopNumber(startLoop + 1));
     double whole = endLoop - startLoop - 1.0;
     int fullLoops = whole > Animation::kMaxLoopsPerStep ? Animation::kMaxLoopsPerStep : static_cast<int>(whole);
     double firstFull = endLoop - fullLoops;  // the iterations that end in this step, latest kept
     for (int i = 0; i < fullLoops; ++i) {
         fireRange(-1.0f, FLT_MAX);
-        notify(entry, trackIndex, EventType::Complete, nullptr, static_cast<int>(firstFull) + i + 1);
+        notify(entry, trackIndex, EventType::Complete, nullptr, loopNumber(firstFull + i + 1));
     }
     fireRange(-1.0f, to);
 }

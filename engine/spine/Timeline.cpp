@@ -128,7 +128,7 @@ void RotateTimeline::setFrame(int frame, float time, float angle) {
 }
 
 void RotateTimeline::apply(Skeleton& skeleton, float, float time, float alpha) const {
-    if (_frameCount == 0 || time < _frames[0]) return;
+    if (_frameCount == 0 || !(time >= _frames[0])) return;
     if (_boneIndex < 0 || static_cast<size_t>(_boneIndex) >= skeleton.getBones().size()) return;
     Bone& bone = *skeleton.getBones()[_boneIndex];
     float setup = bone.getData().rotation;
@@ -173,7 +173,7 @@ void TranslateTimeline::valueAt(float time, float* outX, float* outY) const {
 }
 
 void TranslateTimeline::apply(Skeleton& skeleton, float, float time, float alpha) const {
-    if (_frameCount == 0 || time < _frames[0]) return;
+    if (_frameCount == 0 || !(time >= _frames[0])) return;
     if (_boneIndex < 0 || static_cast<size_t>(_boneIndex) >= skeleton.getBones().size()) return;
     Bone& bone = *skeleton.getBones()[_boneIndex];
     float x, y;
@@ -186,7 +186,7 @@ ScaleTimeline::ScaleTimeline(int frameCount, int boneIndex)
     : TranslateTimeline(TimelineType::Scale, frameCount, boneIndex) {}
 
 void ScaleTimeline::apply(Skeleton& skeleton, float, float time, float alpha) const {
-    if (_frameCount == 0 || time < _frames[0]) return;
+    if (_frameCount == 0 || !(time >= _frames[0])) return;
     if (_boneIndex < 0 || static_cast<size_t>(_boneIndex) >= skeleton.getBones().size()) return;
     Bone& bone = *skeleton.getBones()[_boneIndex];
     float x, y;
@@ -230,7 +230,7 @@ void ColorTimeline::setFrame(int frame, float time, float r, float g, float b, f
 }
 
 void ColorTimeline::apply(Skeleton& skeleton, float, float time, float alpha) const {
-    if (_frameCount == 0 || time < _frames[0]) return;
+    if (_frameCount == 0 || !(time >= _frames[0])) return;
     if (_slotIndex < 0 || static_cast<size_t>(_slotIndex) >= skeleton.getSlots().size()) return;
     float c[4];
     int last = _frameCount - 1;
@@ -282,7 +282,7 @@ void DeformTimeline::setFrame(int frame, float time, std::vector<float> vertices
 }
 
 void DeformTimeline::apply(Skeleton& skeleton, float, float time, float alpha) const {
-    if (_frameCount == 0 || time < _frames[0]) return;
+    if (_frameCount == 0 || !(time >= _frames[0])) return;
     if (_slotIndex < 0 || static_cast<size_t>(_slotIndex) >= skeleton.getSlots().size()) return;
     Slot& slot = *skeleton.getSlots()[_slotIndex];
     if (slot.getAttachment() != _attachment) return;
@@ -324,7 +324,7 @@ void IkConstraintTimeline::setFrame(int frame, float time, float mix, int bendDi
 }
 
 void IkConstraintTimeline::apply(Skeleton& skeleton, float, float time, float alpha) const {
-    if (_frameCount == 0 || time < _frames[0]) return;
+    if (_frameCount == 0 || !(time >= _frames[0])) return;
     if (_ikIndex < 0 || static_cast<size_t>(_ikIndex) >= skeleton.getIkConstraints().size()) return;
     IkConstraint& ik = *skeleton.getIkConstraints()[_ikIndex];
     int last = _frameCount - 1;

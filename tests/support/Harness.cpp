@@ -97,7 +97,11 @@ bool Harness::launch(Application& app) {
 
 void Harness::step() {
     if (!_view) return;
-    Clock::advance(_options.frameStep);
+    // Advance to the exact microsecond of this frame, so rounding never accumulates: after
+    // run(30.0) exactly 30 s of virtual time have passed.
+    int64_t target = std::llround(static_cast<double>(_frames + 1) * _options.frameStep * 1e6);
+    int64_t now = std::llround(static_cast<double>(_frames) * _options.frameStep * 1e6);
+    Clock::advance(static_cast<double>(target - now) / 1e6);
     Director::getInstance()->mainLoop();
     ++_frames;
 }

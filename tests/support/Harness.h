@@ -38,7 +38,13 @@ struct HarnessOptions {
 //
 // Frames: step() advances the virtual clock by one frame step and runs one director frame
 // (events → scheduler → visit → render → swap → drain of the autorelease pool); run(seconds)
-// runs as many frames as fit in `seconds` (at least one).
+// runs round(seconds / step) frames (at least one). Virtual time does not drift: n frames are
+// exactly n steps. The director gives the first frame after the harness starts, and the frame
+// that starts a scene, a delta time of 0; every later frame gets one step.
+//
+// Between harnesses the engine is reset: scenes exit and clean up, every event listener and
+// scheduled callback is removed, and the texture and program caches are emptied. The GL
+// context itself lives on for the whole process.
 //
 // Input goes through the real SDL event path: each call pushes SDL events (fingers, mouse,
 // keys) and pumps the view's event loop at once, so listeners have heard it when the call

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "DogModel.h"
+#include "Grooming.h"
+#include "LayerImages.h"
 #include "Tasks.h"
 
 namespace assetgen {
@@ -13,7 +15,7 @@ namespace {
 constexpr int kMargin = 24;
 constexpr int kCell = 196;
 constexpr int kLabel = 26;
-constexpr int kPetCell = 300;
+constexpr int kPetCell = 380;
 
 void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
     cairo_save(cr);
@@ -53,7 +55,24 @@ bool writeContactSheet(const Pack& pack, const std::string& file, int width) {
         fillFlat(cr, rgb(0xe3f4ff));
         cairo_new_path(cr);
         const PetLook& pet = petLook(i + 1);
-        drawDogPreview(cr, pet, x + kPetCell / 2.0 - 20, y + kPetCell - 24, 0.36);
+        drawDogPreview(cr, pet, x + kPetCell / 4.0, y + kPetCell - 30, 0.3);
+        // The same pet as it arrives for grooming: every layer image that starts full.
+        double gx = x + kPetCell * 0.74, gy = y + kPetCell - 30, s = 0.3;
+        drawDogPreview(cr, pet, gx, gy, s);
+        for (const LayerImage& img : petLayerImages(i + 1)) {
+            if (img.kind == LayerKind::Mist || img.kind == LayerKind::Foam || img.kind == LayerKind::EyeShadow ||
+                img.kind == LayerKind::BeardBubble)
+                continue;
+            cairo_surface_t* layer = drawLayerImage(i + 1, img);
+            Box b = layerBox(i + 1, img.slot);
+            cairo_save(cr);
+            cairo_translate(cr, gx + b.left() * s, gy - b.top() * s);
+            cairo_scale(cr, s, s);
+            cairo_set_source_surface(cr, layer, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(layer);
+        }
         char name[32];
         std::snprintf(name, sizeof name, "%03d %s", pet.number, pet.name);
         labelText(cr, name, x + 16, y + kPetCell + 16, 14, kInk);

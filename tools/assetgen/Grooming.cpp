@@ -67,18 +67,19 @@ const std::vector<LayerImage>& petLayerImages(int pet) {
          {"12", "clean20", K::NoseDirt}, {"41", "clean41", K::EyeShadow}},
         // 3: foam, beard bubble, face hair for the razor.
         {{"15", "clean22", K::Foam}, {"14", "clean21", K::BeardBubble}, {"01", "clean01", K::FaceHair}},
-        // 4: mist (28 a mesh), body hair (17 a mesh), face hair, ear hair (09, 10 meshes). No 24, no 06.
-        {{"20", "clean02", K::Mist}, {"21", "clean06", K::Mist}, {"22", "clean04", K::Mist},
-         {"23", "clean08", K::Mist}, {"28", "clean28", K::Mist, true, true},
+        // 4: mist (28 a mesh), body hair (17 a mesh), face hair, ear hair (09, 10 meshes).
+        // No body or hind-leg mist (22, 23, 24): pet 4 stands on the welcome screen, which does
+        // not hide those slots. No tail hair (06).
+        {{"20", "clean02", K::Mist}, {"21", "clean06", K::Mist}, {"28", "clean28", K::Mist, true, true},
          {"02", "clean03", K::LongHair}, {"03", "clean19", K::LongHair}, {"04", "clean07", K::LongHair},
          {"05", "clean10", K::LongHair}, {"17", "clean17", K::LongHair, true, false},
          {"18", "clean18", K::LongHair},
          {"01", "clean01", K::FaceHair},
          {"07", "clean12", K::EarHair}, {"08", "clean11", K::EarHair},
          {"09", "clean13", K::EarHair, true, false}, {"10", "clean14", K::EarHair, true, false}},
-        // 5: mist (26 a mesh, no 20: no clipper cuts it), body hair, ear hair on 16 and 15 (meshes).
-        {{"21", "clean06", K::Mist}, {"22", "clean04", K::Mist}, {"23", "clean08", K::Mist},
-         {"24", "clean25", K::Mist}, {"26", "clean26", K::Mist, true, true},
+        // 5: mist (26 a mesh; no 20: no clipper cuts it; no 22, 23: see pet 4), body hair,
+        // ear hair on 16 and 15 (meshes).
+        {{"21", "clean06", K::Mist}, {"24", "clean25", K::Mist}, {"26", "clean26", K::Mist, true, true},
          {"02", "clean03", K::LongHair}, {"03", "clean19", K::LongHair}, {"04", "clean07", K::LongHair},
          {"05", "clean10", K::LongHair}, {"06", "clean09", K::LongHair}, {"17", "clean17", K::LongHair},
          {"07", "clean12", K::EarHair}, {"08", "clean11", K::EarHair},

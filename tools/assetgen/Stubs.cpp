@@ -1,10 +1,8 @@
 #include "Tasks.h"
 namespace assetgen {
 void addLayoutTasks(Tasks&) {}
-void addDogTasks(Tasks&) {}
 void addPropSkeletonTasks(Tasks&) {}
 void addSceneSkeletonTasks(Tasks&) {}
-void addLayerImageTasks(Tasks&) {}
 void addItemTasks(Tasks&) {}
 void addToolPictureTasks(Tasks&) {}
 void addUiPictureTasks(Tasks&) {}

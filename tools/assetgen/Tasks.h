@@ -23,7 +23,6 @@ void addLayoutTasks(Tasks& tasks);
 void addDogTasks(Tasks& tasks);
 void addPropSkeletonTasks(Tasks& tasks);
 void addSceneSkeletonTasks(Tasks& tasks);
-void addLayerImageTasks(Tasks& tasks);
 void addItemTasks(Tasks& tasks);
 void addToolPictureTasks(Tasks& tasks);
 void addUiPictureTasks(Tasks& tasks);

@@ -21,7 +21,6 @@ Tasks allTasks() {
     addDogTasks(tasks);
     addPropSkeletonTasks(tasks);
     addSceneSkeletonTasks(tasks);
-    addLayerImageTasks(tasks);
     addItemTasks(tasks);
     addToolPictureTasks(tasks);
     addUiPictureTasks(tasks);

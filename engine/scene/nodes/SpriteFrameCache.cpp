@@ -106,8 +106,9 @@ bool SpriteFrameCache::readPlist(const std::string& fullPath, PlistValue* outRoo
         return false;
     }
     *outRoot = PlistValue::readBytes(bytes.data(), bytes.size());
+    if (outRoot->isNone()) return false;  // the reader logged why
     if (!outRoot->isMap()) {
-        ENGINE_LOGW(kTag, "\"%s\" is not a property list", fullPath.c_str());
+        ENGINE_LOGW(kTag, "\"%s\" is not a dictionary property list", fullPath.c_str());
         return false;
     }
     return true;
@@ -125,11 +126,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     std::string texturePath = textureName.empty() ? withPngEnding(fullPath)
                                                   : directoryOf(fullPath) + textureName;
     Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
-    if (!texture) {
-        ENGINE_LOGW(kTag, "\"%s\": its picture \"%s\" cannot be loaded", plist.c_str(),
-                    texturePath.c_str());
-        return false;
-    }
+    if (!texture) return false;  // the cache logged which picture
     std::vector<std::string> names;
     if (!addFrames(root, texture, plist, &names)) return false;
     forgetFile(fullPath);
@@ -169,6 +166,7 @@ bool SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistCo
         return false;
     }
     PlistValue root = PlistValue::readBytes(plistContent.data(), plistContent.size());
+    if (root.isNone()) return false;  // the reader logged why
     if (!root.isMap()) {
         ENGINE_LOGW(kTag, "addSpriteFramesWithFileContent: not a property list");
         return false;

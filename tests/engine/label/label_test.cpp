@@ -81,6 +81,19 @@ TEST_F(LabelTest, RendersCjkGlyphsInTheTextColourInsideItsBox) {
         ASSERT_TRUE(letter);
         EXPECT_TRUE(letter->fill.valid);
     }
+
+    // Letters added to an atlas that is already on the GPU show up too.
+    label->setString("新字");
+    renderAlone(label);
+    EXPECT_GT(countIn(box(label), isReddish), 100);
+    // Latin letters, missing from the CJK face, come from the fallback face: a real "H"
+    // differs from the missing-glyph box that a private-use character gets.
+    label->setString("H\uE000");
+    const FontLetter* h = label->getFontAtlas()->getLetter(U'H');
+    const FontLetter* none = label->getFontAtlas()->getLetter(U'\uE000');
+    ASSERT_TRUE(h && none);
+    EXPECT_TRUE(h->fill.valid);
+    EXPECT_NE(h->fill.width * 1000 + h->advance, none->fill.width * 1000 + none->advance);
 }
 
 TEST_F(LabelTest, OutlineAndShadowShowTheirColours) {

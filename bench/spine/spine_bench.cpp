@@ -184,11 +184,12 @@ int main() {
     uint32_t drawCalls = 0, vertices = 0;
     const float dt = 1.0f / 60.0f;
     for (int frame = 0; frame < kFrames; ++frame) {
+        renderer->clear(Color4F(0, 0, 0, 1));
+        renderer->setProjection(director->getProjection());
+        glFinish();
         double t0 = secondsNow();
         for (SkeletonAnimation* node : nodes) node->update(dt);
         double t1 = secondsNow();
-        renderer->clear(Color4F(0, 0, 0, 1));
-        renderer->setProjection(director->getProjection());
         scene->visit(renderer, Mat4::identity(), Node::kFlagTransformDirty);
         double t2 = secondsNow();
         renderer->render();

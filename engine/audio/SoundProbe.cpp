@@ -13,21 +13,25 @@ uint32_t readLE32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-double wavSeconds(const uint8_t* data, size_t size) {
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+// Walks the RIFF chunks in the file itself: padding chunks may push "data" far past the
+// header bytes read for the other formats.
+double wavSeconds(FILE* file, const uint8_t* header, size_t size) {
+    if (size < 12 || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) {
         return -1.0;
     }
     uint32_t byteRate = 0;
-    size_t at = 12;
-    while (at + 8 <= size) {
-        uint32_t chunkSize = readLE32(data + at + 4);
-        if (std::memcmp(data + at, "fmt ", 4) == 0 && at + 8 + 12 <= size) {
-            byteRate = readLE32(data + at + 8 + 8);
-        } else if (std::memcmp(data + at, "data", 4) == 0) {
+    long at = 12;
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        uint8_t chunk[20];
+        if (std::fseek(file, at, SEEK_SET) != 0 || std::fread(chunk, 1, 8, file) != 8) break;
+        uint32_t chunkSize = readLE32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (chunkSize < 12 || std::fread(chunk + 8, 1, 12, file) != 12) break;
+            byteRate = readLE32(chunk + 8 + 8);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
             return byteRate ? static_cast<double>(chunkSize) / byteRate : -1.0;
         }
-        if (chunkSize > size) break;  // the data chunk lies beyond the header we read
-        at += 8 + static_cast<size_t>(chunkSize) + (chunkSize & 1);
+        at += 8 + static_cast<long>(chunkSize) + static_cast<long>(chunkSize & 1);
     }
     return -1.0;
 }
@@ -76,10 +80,10 @@ SoundInfo probeSoundFile(const std::string& path) {
     size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     const uint8_t* header = bytes.data();
     if (std::fseek(file, 0, SEEK_END) == 0) info.fileSize = std::ftell(file);
+    double seconds = info.fileSize < 0 ? -1.0 : wavSeconds(file, header, got);
     std::fclose(file);
     if (info.fileSize < 0) return info;
 
-    double seconds = wavSeconds(header, got);
     if (seconds < 0) seconds = vorbisSeconds(header, got, info.fileSize);
     if (seconds < 0) seconds = mp3Seconds(header, got, info.fileSize);
     info.durationSeconds = seconds;

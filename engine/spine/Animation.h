@@ -21,6 +21,7 @@ public:
     const std::string& getName() const { return _name; }
     float getDuration() const { return _duration; }
     const std::vector<std::unique_ptr<Timeline>>& getTimelines() const { return _timelines; }
+    const std::vector<const EventTimeline*>& getEventTimelines() const { return _eventTimelines; }
 
     // Poses the skeleton at `time`, blended by alpha (1: fully this animation). `lastTime` is
     // the time of the previous application, -1 for none.

@@ -244,14 +244,10 @@ void AnimationState::collectTimed(int trackIndex, TrackEntry* entry) {
     float lastTime = entry->_eventTime, time = entry->_time;
     if (!(time > lastTime) || !std::isfinite(time)) return;
     entry->_eventTime = time;
-    const Animation& animation = *entry->_animation;
-    const auto& timelines = animation.getTimelines();
+    const auto& timelines = entry->_animation->getEventTimelines();
     auto fireRange = [&](float from, float to) {
         _eventScratch.clear();
-        for (const auto& timeline : timelines) {
-            if (timeline->getType() != TimelineType::Event) continue;
-            static_cast<const EventTimeline&>(*timeline).fire(from, to, &_eventScratch);
-        }
+        for (const EventTimeline* timeline : timelines) timeline->fire(from, to, &_eventScratch);
         for (const Event* event : _eventScratch) notify(entry, trackIndex, EventType::Event, event);
     };
     float period = entry->_endTime;

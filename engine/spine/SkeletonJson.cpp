@@ -360,10 +360,10 @@ bool readWeights(const std::vector<float>& raw, size_t boneCount, float scale, i
 }  // namespace
 
 void Reader::readAttachment(Skin& skin, int slot, const std::string& key, const Value& map) {
-    const std::string& slotName = data->slots[slot]->name;
-    std::string where = key + " in slot " + slotName + " of skin " + skin.getName();
+    // Only built when something is skipped.
+    auto where = [&] { return key + " in slot " + data->slots[slot]->name + " of skin " + skin.getName(); };
     if (!map.IsObject()) {
-        skip("attachment " + where + " (not an object)");
+        skip("attachment " + where() + " (not an object)");
         return;
     }
     std::string name = getString(map, "name", key);
@@ -373,7 +373,7 @@ void Reader::readAttachment(Skin& skin, int slot, const std::string& key, const 
     if (type == "region") {
         auto region = loader->newRegionAttachment(&skin, name, path);
         if (!region) {
-            skip("attachment " + where + " (no picture at " + path + ")");
+            skip("attachment " + where() + " (no picture at " + path + ")");
             return;
         }
         region->setX(getFloat(map, "x", 0.0f) * scale);
@@ -393,12 +393,12 @@ void Reader::readAttachment(Skin& skin, int slot, const std::string& key, const 
     if (type == "boundingbox") {
         std::vector<float> vertices;
         if (!getFloats(map, "vertices", scale, &vertices) || vertices.size() % 2 != 0) {
-            skip("bounding box " + where + " (bad vertices)");
+            skip("bounding box " + where() + " (bad vertices)");
             return;
         }
         auto box = loader->newBoundingBoxAttachment(&skin, name);
         if (!box) {
-            skip("bounding box " + where);
+            skip("bounding box " + where());
             return;
         }
         box->setVertices(std::move(vertices));
@@ -408,7 +408,7 @@ void Reader::readAttachment(Skin& skin, int slot, const std::string& key, const 
     if (type == "mesh" || type == "skinnedmesh" || type == "weightedmesh") {
         std::vector<float> uvs, vertices;
         if (!getFloats(map, "uvs", 1.0f, &uvs) || !getFloats(map, "vertices", 1.0f, &vertices)) {
-            skip("mesh " + where + " (uvs or vertices are not numbers)");
+            skip("mesh " + where() + " (uvs or vertices are not numbers)");
             return;
         }
         // A plain mesh has one (x, y) per uv pair; anything else is weighted.
@@ -416,11 +416,11 @@ void Reader::readAttachment(Skin& skin, int slot, const std::string& key, const 
         if (!weighted) {
             auto mesh = loader->newMeshAttachment(&skin, name, path);
             if (!mesh) {
-                skip("mesh " + where + " (no picture at " + path + ")");
+                skip("mesh " + where() + " (no picture at " + path + ")");
                 return;
             }
             if (!readMeshCommon(*this, map, name, *mesh, uvs)) {
-                skip("mesh " + where + " (bad uvs or triangles)");
+                skip("mesh " + where() + " (bad uvs or triangles)");
                 return;
             }
             for (float& v : vertices) v = toFloat(static_cast<double>(v) * scale);
@@ -431,23 +431,23 @@ void Reader::readAttachment(Skin& skin, int slot, const std::string& key, const 
         std::vector<int> bones;
         std::vector<float> weights;
         if (!readWeights(vertices, data->bones.size(), scale, static_cast<int>(uvs.size() / 2), &bones, &weights)) {
-            skip("weighted mesh " + where + " (bad vertex weights)");
+            skip("weighted mesh " + where() + " (bad vertex weights)");
             return;
         }
         auto mesh = loader->newSkinnedMeshAttachment(&skin, name, path);
         if (!mesh) {
-            skip("weighted mesh " + where + " (no picture at " + path + ")");
+            skip("weighted mesh " + where() + " (no picture at " + path + ")");
             return;
         }
         if (!readMeshCommon(*this, map, name, *mesh, uvs)) {
-            skip("weighted mesh " + where + " (bad uvs or triangles)");
+            skip("weighted mesh " + where() + " (bad uvs or triangles)");
             return;
         }
         mesh->setWeightedVertices(std::move(bones), std::move(weights));
         skin.addAttachment(slot, key, std::move(mesh));
         return;
     }
-    skip("attachment " + where + " of unknown type " + type);
+    skip("attachment " + where() + " of unknown type " + type);
 }
 
 void Reader::readEvents(const Value& events) {

@@ -229,14 +229,18 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
         }
         Batch& batch = _batches.back();
         size_t base = batch.vertexCount;
+        size_t firstVertex = _vertices.size(), firstIndex = _indices.size();
+        _vertices.resize(firstVertex + vertexCount);
+        _indices.resize(firstIndex + indexCount);
+        V3F_C4B_T2F* out = &_vertices[firstVertex];
+        const float* world = _worldScratch.data();
         for (int i = 0; i < vertexCount; ++i) {
-            V3F_C4B_T2F vertex;
-            vertex.vertices = Vec3(_worldScratch[i * 2], _worldScratch[i * 2 + 1], 0.0f);
-            vertex.colors = color;
-            vertex.texCoords = Tex2F(uvs[i * 2], uvs[i * 2 + 1]);
-            _vertices.push_back(vertex);
+            out[i].vertices = Vec3(world[i * 2], world[i * 2 + 1], 0.0f);
+            out[i].colors = color;
+            out[i].texCoords = Tex2F(uvs[i * 2], uvs[i * 2 + 1]);
         }
-        for (size_t i = 0; i < indexCount; ++i) _indices.push_back(static_cast<uint16_t>(base + triangles[i]));
+        uint16_t* outIndices = &_indices[firstIndex];
+        for (size_t i = 0; i < indexCount; ++i) outIndices[i] = static_cast<uint16_t>(base + triangles[i]);
         batch.vertexCount += vertexCount;
         batch.indexCount += indexCount;
     }

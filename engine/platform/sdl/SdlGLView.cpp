@@ -87,6 +87,10 @@ KeyCode translateKey(SDL_Keycode key) {
 GLView* GLView::create(const std::string& title) {
     SdlViewOptions options = SdlGLView::getDefaultOptions();
     options.title = title;
+    // Without a display a window cannot appear anyway.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(x11 && x11[0]) && !(wayland && wayland[0])) options.headless = true;
     return SdlGLView::create(options);
 }
 
@@ -122,15 +126,14 @@ bool SdlGLView::init(const SdlViewOptions& options) {
     // ThreadSanitizer takes their hand-offs for races. Rasterise on the calling thread.
     ::setenv("LP_NUM_THREADS", "0", 0);
 #endif
+    // Touches are produced here from both sources; SDL must not synthesise one from the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         // Someone shut SDL's video down (or it never ran): a context from before is gone.
         shared.context = nullptr;
         if (_headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        // Touches are produced here from both sources; SDL must not synthesise one from the
-        // other.
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             ENGINE_LOGE(kTag, "cannot start SDL video: %s", SDL_GetError());
             return false;
@@ -181,6 +184,7 @@ bool SdlGLView::init(const SdlViewOptions& options) {
         shared.context = SDL_GL_CreateContext(_window);
         if (!shared.context) {
             ENGINE_LOGE(kTag, "cannot create a GLES 2.0 context: %s", SDL_GetError());
+            SDL_GL_UnloadLibrary();
             return false;
         }
         SDL_GL_MakeCurrent(_window, shared.context);
@@ -379,6 +383,7 @@ void SdlGLView::handleEvent(const SDL_Event& event) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const SDL_TouchFingerEvent& f = event.tfinger;
+            if (f.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse, already a touch of its own
             // Finger positions are normalised to the window.
             const Size& frame = getFrameSize();
             float x = f.x * frame.width;

@@ -27,7 +27,12 @@ struct SdlViewOptions {
 // so pinch (move towards or away from the centre) and twist (circle around it) can be tried on
 // a desktop. Escape and the Android back key are KeyCode::Back, F1 and the menu key are
 // KeyCode::Menu. Closing the window asks the loop to end; losing focus or minimising sends
-// the application to the background, and regaining focus or restoring brings it back.
+// the application to the background (cancelling every touch), and regaining focus or
+// restoring brings it back.
+//
+// All views of a process share one GL context, kept alive from the first view to the end of
+// the process: programs, textures and buffers made for one view stay valid when a new view
+// replaces it (a re-created window, or the next test's harness).
 class SdlGLView : public GLView {
 public:
     // Platform ids handed to GLView: the mouse and its mirror have fixed ids, SDL fingers get

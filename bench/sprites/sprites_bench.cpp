@@ -4,7 +4,7 @@
 //
 //   bench_sprites [--rounds N] [--counts 1000,10000,50000]
 //
-// Prints ms per frame for both paths and their ratio, with and without a depth/stencil buffer
+// Prints ms per frame for both paths and their ratio (median and best of the rounds), with and without a depth/stencil buffer
 // on the 768 x 1024 target, in two timing modes: "finished" waits for each frame to be drawn
 // (glFinish), "pipelined" lets the driver overlap frames and waits once at the end.
 
@@ -280,7 +280,7 @@ double measure(int frames, bool finishEach, const Target& target, F&& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 5;
+    int rounds = 7;
     std::vector<int> counts = {1000, 10000, 50000};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
@@ -313,7 +313,8 @@ int main(int argc, char** argv) {
 
     for (bool finishEach : {true, false}) {
         std::printf("\n%s timing\n", finishEach ? "finished (glFinish per frame)" : "pipelined (glFlush per frame)");
-        std::printf("%-7s %8s %11s %11s %7s %11s\n", "depth", "sprites", "raw ms", "engine ms", "ratio", "draw calls");
+        std::printf("%-7s %8s %11s %11s %7s %11s %11s %7s %11s\n", "depth", "sprites", "raw med", "engine med",
+                    "ratio", "raw best", "engine best", "ratio", "draw calls");
         for (bool withDepth : {false, true}) {
             Target target;
             if (!target.init(withDepth)) {
@@ -327,7 +328,8 @@ int main(int argc, char** argv) {
                 if (!raw.init(count, texture->getName())) return 1;
                 EnginePath engine;
                 engine.init(count, texture.get());
-                const int frames = std::max(10, 2000000 / std::max(count, 1) / 20);
+                // About half a second of frames per measurement.
+                const int frames = std::max(12, 200000 / std::max(count, 1));
                 std::vector<double> rawMs, engineMs;
                 for (int r = 0; r < rounds; ++r) {
                     rawMs.push_back(measure(frames, finishEach, target,
@@ -338,8 +340,10 @@ int main(int argc, char** argv) {
                     GLStateCache::invalidate();
                 }
                 const double a = median(rawMs), b = median(engineMs);
-                std::printf("%-7s %8d %11.3f %11.3f %7.3f %11u\n", withDepth ? "yes" : "no", count, a, b,
-                            b / a, engine.renderer().getDrawCalls());
+                const double bestA = *std::min_element(rawMs.begin(), rawMs.end());
+                const double bestB = *std::min_element(engineMs.begin(), engineMs.end());
+                std::printf("%-7s %8d %11.3f %11.3f %7.3f %11.3f %11.3f %7.3f %11u\n", withDepth ? "yes" : "no",
+                            count, a, b, b / a, bestA, bestB, bestB / bestA, engine.renderer().getDrawCalls());
                 std::fflush(stdout);
                 engine.destroy();
                 raw.destroy();

@@ -59,6 +59,7 @@ Renderer::Renderer()
 Renderer::~Renderer() {
     GLStateCache::deleteBuffer(_vbo);
     GLStateCache::deleteBuffer(_ibo);
+    GLStateCache::deleteBuffer(_quadIbo);
 }
 
 void Renderer::setProjection(const Mat4& projection) { _projectionStack.front() = projection; }
@@ -281,17 +282,7 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
             } else {
                 for (int i = 0; i < 4 * n; ++i) transformInto(src[i], m, dst + i);
             }
-            uint16_t* idx = _indices.data() + _indexCount;
-            for (int q = 0; q < n; ++q) {
-                const uint16_t b = static_cast<uint16_t>(_vertCount + q * 4);
-                idx[0] = b;
-                idx[1] = static_cast<uint16_t>(b + 1);
-                idx[2] = static_cast<uint16_t>(b + 2);
-                idx[3] = static_cast<uint16_t>(b + 3);
-                idx[4] = static_cast<uint16_t>(b + 2);
-                idx[5] = static_cast<uint16_t>(b + 1);
-                idx += 6;
-            }
+            if (!_quadsOnly) writeQuadIndices(_indexCount, _vertCount, n);
             _vertCount += 4 * n;
             _indexCount += 6 * n;
             src += 4 * n;
@@ -317,6 +308,11 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
         _indexCount + tris.indexCount > kMaxBatchIndices) {
         drawBatch();
     }
+    if (_quadsOnly) {
+        // The quads gathered so far get their indices written out before the triangles.
+        _quadsOnly = false;
+        writeQuadIndices(0, 0, _vertCount / 4);
+    }
     V3F_C4B_T2F* dst = _verts.data() + _vertCount;
     if (identity) {
         std::memcpy(dst, tris.verts, sizeof(V3F_C4B_T2F) * tris.vertCount);
@@ -332,6 +328,20 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
     _batchMaterial = command;
 }
 
+void Renderer::writeQuadIndices(int firstIndex, int firstVertex, int quads) {
+    uint16_t* idx = _indices.data() + firstIndex;
+    for (int q = 0; q < quads; ++q) {
+        const uint16_t b = static_cast<uint16_t>(firstVertex + q * 4);
+        idx[0] = b;
+        idx[1] = static_cast<uint16_t>(b + 1);
+        idx[2] = static_cast<uint16_t>(b + 2);
+        idx[3] = static_cast<uint16_t>(b + 3);
+        idx[4] = static_cast<uint16_t>(b + 2);
+        idx[5] = static_cast<uint16_t>(b + 1);
+        idx += 6;
+    }
+}
+
 void Renderer::ensureBuffers() {
     if (_vbo == 0) {
         GLuint buffers[2] = {0, 0};
@@ -339,6 +349,25 @@ void Renderer::ensureBuffers() {
         _vbo = buffers[0];
         _ibo = buffers[1];
         _buffersAllocated = false;
+    }
+    if (_quadIbo == 0) {
+        GLuint buffer = 0;
+        glGenBuffers(1, &buffer);
+        _quadIbo = buffer;
+        std::vector<uint16_t> pattern(static_cast<size_t>(kMaxBatchVertices / 4) * 6);
+        for (int q = 0; q < kMaxBatchVertices / 4; ++q) {
+            const uint16_t b = static_cast<uint16_t>(q * 4);
+            uint16_t* idx = &pattern[static_cast<size_t>(q) * 6];
+            idx[0] = b;
+            idx[1] = static_cast<uint16_t>(b + 1);
+            idx[2] = static_cast<uint16_t>(b + 2);
+            idx[3] = static_cast<uint16_t>(b + 3);
+            idx[4] = static_cast<uint16_t>(b + 2);
+            idx[5] = static_cast<uint16_t>(b + 1);
+        }
+        GLStateCache::bindElementBuffer(_quadIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(uint16_t)),
+                     pattern.data(), GL_STATIC_DRAW);
     }
     if (_upload == BufferUpload::SubData && !_buffersAllocated) {
         GLStateCache::bindArrayBuffer(_vbo);
@@ -363,6 +392,7 @@ void Renderer::drawBatch() {
     if (!material || _indexCount == 0) {
         _vertCount = 0;
         _indexCount = 0;
+        _quadsOnly = true;
         return;
     }
     ensureBuffers();
@@ -370,13 +400,20 @@ void Renderer::drawBatch() {
     const GLsizeiptr vertBytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * _vertCount);
     const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(sizeof(uint16_t) * _indexCount);
     GLStateCache::bindArrayBuffer(_vbo);
-    GLStateCache::bindElementBuffer(_ibo);
     if (_upload == BufferUpload::Orphan) {
         glBufferData(GL_ARRAY_BUFFER, vertBytes, _verts.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STREAM_DRAW);
     } else {
         glBufferSubData(GL_ARRAY_BUFFER, 0, vertBytes, _verts.data());
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, _indices.data());
+    }
+    if (_quadsOnly) {
+        GLStateCache::bindElementBuffer(_quadIbo);
+    } else {
+        GLStateCache::bindElementBuffer(_ibo);
+        if (_upload == BufferUpload::Orphan) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STREAM_DRAW);
+        } else {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, _indices.data());
+        }
     }
 
     GLProgramState* state = material->getProgramState();
@@ -402,6 +439,7 @@ void Renderer::drawBatch() {
     _stats.vertices += static_cast<uint32_t>(_vertCount);
     _vertCount = 0;
     _indexCount = 0;
+    _quadsOnly = true;
 }
 
 void Renderer::discardQueues() {
@@ -410,6 +448,7 @@ void Renderer::discardQueues() {
     _batchMaterial = nullptr;
     _vertCount = 0;
     _indexCount = 0;
+    _quadsOnly = true;
 }
 
 void Renderer::removeCommand(RenderCommand* command) {

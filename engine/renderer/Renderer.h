@@ -113,6 +113,7 @@ private:
     void batchTriangles(TrianglesCommand* command);
     void drawBatch();
     void ensureBuffers();
+    void writeQuadIndices(int firstIndex, int firstVertex, int quads);
     void applyScissorTop();
 
     struct ScissorState {
@@ -132,6 +133,10 @@ private:
     std::vector<uint16_t> _indices;
     int _vertCount = 0;
     int _indexCount = 0;
+    // Only quads so far: their indices follow a fixed pattern, drawn from a static buffer and
+    // written out only if triangles join the batch.
+    bool _quadsOnly = true;
+    uint32_t _quadIbo = 0;
     TrianglesCommand* _batchMaterial = nullptr;
     uint32_t _vbo = 0;
     uint32_t _ibo = 0;

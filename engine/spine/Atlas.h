@@ -41,7 +41,14 @@ struct AtlasPage {
     int width = 0;
     int height = 0;
     Texture2D* texture = nullptr;
+    // Whether the texture has been given the page's filtering and wrapping yet: that needs the
+    // GL thread, while atlases may be read on any thread, so it happens at the first draw.
+    mutable bool parametersApplied = false;
 };
+
+// Gives the page's texture the page's filtering and wrapping (within what the texture
+// supports) once. GL thread only; the skeleton renderer calls it before drawing a page.
+void applyAtlasPageParameters(const AtlasPage& page);
 
 // A named rectangle of a page. Coordinates are pixels of the page, y downwards from the top
 // (the packer's convention); u, v, u2, v2 are the same as fractions of the page size.

@@ -40,7 +40,7 @@ uint32_t glFilter(AtlasFilter filter, bool minifying, bool hasMipmaps) {
 
 // The page's filtering and wrapping, within what the texture supports (mipmaps only when it
 // has them, repeating only for power-of-two sizes under OpenGL ES 2).
-void applyPageParameters(const AtlasPage& page, Texture2D* texture) {
+void applyParameters(const AtlasPage& page, Texture2D* texture) {
     constexpr uint32_t kRepeat = 0x2901, kClamp = 0x812F;
     bool pot = isPowerOfTwo(texture->getPixelsWide()) && isPowerOfTwo(texture->getPixelsHigh());
     Texture2D::TexParams params;
@@ -56,6 +56,12 @@ void applyPageParameters(const AtlasPage& page, Texture2D* texture) {
 }
 
 }  // namespace
+
+void applyAtlasPageParameters(const AtlasPage& page) {
+    if (page.parametersApplied || !page.texture) return;
+    page.parametersApplied = true;
+    applyParameters(page, page.texture);
+}
 
 void setAtlasPageLoader(AtlasPageLoader loader) {
     std::lock_guard<std::mutex> lock(hook().mutex);
@@ -84,7 +90,6 @@ bool Atlas::loadPages(const std::string& dir, const AtlasPageLoader& loader) {
         page.texture = texture;
         page.width = texture->getPixelsWide();
         page.height = texture->getPixelsHigh();
-        applyPageParameters(page, texture);
     }
     return true;
 }

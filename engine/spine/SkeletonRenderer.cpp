@@ -33,7 +33,9 @@ BlendFunc blendFor(BlendMode mode, bool premultiplied) {
 }
 
 Texture2D* textureOf(const AtlasRegion* region) {
-    return region && region->page ? region->page->texture : nullptr;
+    if (!region || !region->page) return nullptr;
+    applyAtlasPageParameters(*region->page);
+    return region->page->texture;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "DogModel.h"
 #include "Grooming.h"
+#include "Items.h"
 #include "LayerImages.h"
 #include "Tasks.h"
 
@@ -55,24 +56,31 @@ bool writeContactSheet(const Pack& pack, const std::string& file, int width) {
         fillFlat(cr, rgb(0xe3f4ff));
         cairo_new_path(cr);
         const PetLook& pet = petLook(i + 1);
-        drawDogPreview(cr, pet, x + kPetCell / 4.0, y + kPetCell - 30, 0.3);
-        // The same pet as it arrives for grooming: every layer image that starts full.
-        double gx = x + kPetCell * 0.74, gy = y + kPetCell - 30, s = 0.3;
-        drawDogPreview(cr, pet, gx, gy, s);
-        for (const LayerImage& img : petLayerImages(i + 1)) {
-            if (img.kind == LayerKind::Mist || img.kind == LayerKind::Foam || img.kind == LayerKind::EyeShadow ||
-                img.kind == LayerKind::BeardBubble)
-                continue;
-            cairo_surface_t* layer = drawLayerImage(i + 1, img);
-            Box b = layerBox(i + 1, img.slot);
-            cairo_save(cr);
-            cairo_translate(cr, gx + b.left() * s, gy - b.top() * s);
-            cairo_scale(cr, s, s);
-            cairo_set_source_surface(cr, layer, 0, 0);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            cairo_surface_destroy(layer);
-        }
+        int petNo = i + 1;
+        // Three looks of each pet: as it arrives for grooming (every layer that starts
+        // full), groomed, and dressed.
+        auto layers = [&](cairo_t* c, const std::string& slot) {
+            for (const LayerImage& img : petLayerImages(petNo)) {
+                if (img.slot != slot || img.kind == LayerKind::Mist || img.kind == LayerKind::Foam ||
+                    img.kind == LayerKind::EyeShadow || img.kind == LayerKind::BeardBubble)
+                    continue;
+                cairo_surface_t* layer = drawLayerImage(petNo, img);
+                Box b = layerBox(petNo, img.slot);
+                cairo_save(c);
+                cairo_translate(c, b.left(), b.top());
+                cairo_scale(c, 1, -1);
+                cairo_set_source_surface(c, layer, 0, 0);
+                cairo_paint(c);
+                cairo_restore(c);
+                cairo_surface_destroy(layer);
+            }
+        };
+        double s = 0.2;
+        drawDogPreview(cr, pet, x + kPetCell * 0.18, y + kPetCell - 40, s, layers);
+        drawDogPreview(cr, pet, x + kPetCell * 0.5, y + kPetCell - 40, s);
+        int look = (i * 2) % 10 + 1;
+        drawDogPreview(cr, pet, x + kPetCell * 0.82, y + kPetCell - 40, s,
+                       [&](cairo_t* c, const std::string& slot) { drawGarment(c, look, look, look, slot); });
         char name[32];
         std::snprintf(name, sizeof name, "%03d %s", pet.number, pet.name);
         labelText(cr, name, x + 16, y + kPetCell + 16, 14, kInk);

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,10 @@ struct PartPic {
     Pic pic;
 };
 
-// The whole dog in its setup pose at (x, y) with the given scale, for previews.
-void drawDogPreview(cairo_t* cr, const PetLook& pet, double x, double y, double scale);
+// The whole dog in its setup pose at (x, y) with the given scale, for previews. `other` is
+// called, in draw order, for every slot that is not a body part (dress and layer slots), in
+// world coordinates.
+void drawDogPreview(cairo_t* cr, const PetLook& pet, double x, double y, double scale,
+                    const std::function<void(cairo_t*, const std::string& slot)>& other = {});
 
 }  // namespace assetgen

@@ -1,6 +1,7 @@
 // The body parts of the pets, drawn in the skeleton's world coordinates (y up).
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "DogModel.h"
 
@@ -315,21 +316,33 @@ void drawMouth(cairo_t* cr, MouthLook look) {
     cairo_new_path(cr);
 }
 
-void drawDogPreview(cairo_t* cr, const PetLook& pet, double x, double y, double scale) {
+void drawDogPreview(cairo_t* cr, const PetLook& pet, double x, double y, double scale,
+                    const std::function<void(cairo_t*, const std::string&)>& other) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, scale, -scale);
     softShadow(cr, 0, 4, 250, 34, 0.25);
-    drawTail(cr, pet);
-    for (int s : {-1, 1}) drawBackLeg(cr, pet, s);
-    drawBody(cr, pet);
-    for (int s : {-1, 1}) drawFrontLeg(cr, pet, s);
-    if (!earsInFront(pet.ears)) for (int s : {-1, 1}) drawEar(cr, pet, s);
-    drawHead(cr, pet);
-    if (earsInFront(pet.ears)) for (int s : {-1, 1}) drawEar(cr, pet, s);
-    for (int s : {-1, 1}) drawEye(cr, EyeLook::Open, s);
-    drawNose(cr);
-    drawMouth(cr, MouthLook::Smile);
+    char earL[8], earR[8];
+    std::snprintf(earL, sizeof earL, "%02derL", pet.number);
+    std::snprintf(earR, sizeof earR, "%02derR", pet.number);
+    for (const SlotDef& slot : dogSlots()) {
+        const std::string& s = slot.name;
+        if (s == "tail") drawTail(cr, pet);
+        else if (s == "legBL") drawBackLeg(cr, pet, -1);
+        else if (s == "legBR") drawBackLeg(cr, pet, 1);
+        else if (s == "body") drawBody(cr, pet);
+        else if (s == "legFL") drawFrontLeg(cr, pet, -1);
+        else if (s == "legFR") drawFrontLeg(cr, pet, 1);
+        else if (s == earL) drawEar(cr, pet, -1);
+        else if (s == earR) drawEar(cr, pet, 1);
+        else if (s == "01face") drawHead(cr, pet);
+        else if (s == "eyeL") drawEye(cr, EyeLook::Open, -1);
+        else if (s == "eyeR") drawEye(cr, EyeLook::Open, 1);
+        else if (s == "nose") drawNose(cr);
+        else if (s == "mouth") drawMouth(cr, MouthLook::Smile);
+        else if (other && s.size() != 5) other(cr, s);
+        else if (other && s.size() == 5 && s.substr(2) != "erL" && s.substr(2) != "erR") other(cr, s);
+    }
     cairo_restore(cr);
 }
 

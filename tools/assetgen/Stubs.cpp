@@ -3,7 +3,6 @@ namespace assetgen {
 void addLayoutTasks(Tasks&) {}
 void addPropSkeletonTasks(Tasks&) {}
 void addSceneSkeletonTasks(Tasks&) {}
-void addToolPictureTasks(Tasks&) {}
 void addUiPictureTasks(Tasks&) {}
 void addBackgroundTasks(Tasks&) {}
 void addCleanPictureTasks(Tasks&) {}

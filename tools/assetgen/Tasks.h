@@ -24,6 +24,7 @@ void addDogTasks(Tasks& tasks);
 void addPropSkeletonTasks(Tasks& tasks);
 void addSceneSkeletonTasks(Tasks& tasks);
 void addItemTasks(Tasks& tasks);
+void addWardrobeTasks(Tasks& tasks);
 void addToolPictureTasks(Tasks& tasks);
 void addUiPictureTasks(Tasks& tasks);
 void addBackgroundTasks(Tasks& tasks);

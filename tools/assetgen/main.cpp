@@ -22,6 +22,7 @@ Tasks allTasks() {
     addPropSkeletonTasks(tasks);
     addSceneSkeletonTasks(tasks);
     addItemTasks(tasks);
+    addWardrobeTasks(tasks);
     addToolPictureTasks(tasks);
     addUiPictureTasks(tasks);
     addBackgroundTasks(tasks);

@@ -271,6 +271,31 @@ TEST_F(RendererTest, BadTrianglesAreSkippedWithALogLine) {
     EXPECT_EQ(GLTestContext::pixel(2, 2).r, 255);
 }
 
+TEST_F(RendererTest, QuadsAndTrianglesOfOneMaterialShareADrawCall) {
+    RefPtr<Texture2D> texture = solidTexture(Color4B(255, 255, 255, 255));
+    V3F_C4B_T2F_Quad q1 = quadAt(0, 0, 10, 10, Color4B(255, 0, 0, 255));
+    V3F_C4B_T2F_Quad q2 = quadAt(40, 0, 10, 10, Color4B(0, 0, 255, 255));
+    V3F_C4B_T2F verts[3] = {{Vec3(20, 0, 0), Color4B(0, 255, 0, 255), Tex2F()},
+                            {Vec3(30, 0, 0), Color4B(0, 255, 0, 255), Tex2F()},
+                            {Vec3(20, 10, 0), Color4B(0, 255, 0, 255), Tex2F()}};
+    uint16_t indices[3] = {0, 1, 2};
+    QuadCommand a, c;
+    TrianglesCommand b;
+    a.init(0, texture->getName(), defaultState(), BlendFunc::alphaPremultiplied(), &q1, 1, Mat4::identity());
+    b.init(0, texture->getName(), defaultState(), BlendFunc::alphaPremultiplied(), Triangles{verts, indices, 3, 3},
+           Mat4::identity());
+    c.init(0, texture->getName(), defaultState(), BlendFunc::alphaPremultiplied(), &q2, 1, Mat4::identity());
+    renderer.addCommand(&a);
+    renderer.addCommand(&b);
+    renderer.addCommand(&c);
+    renderer.render();
+    EXPECT_EQ(renderer.getDrawCalls(), 1u);
+    EXPECT_EQ(renderer.getDrawnVertices(), 11u);
+    EXPECT_EQ(GLTestContext::pixel(5, 5), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(GLTestContext::pixel(22, 2), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(GLTestContext::pixel(45, 5), Color4B(0, 0, 255, 255));
+}
+
 TEST_F(RendererTest, QuadsBeyondOneBufferAreSplitAcrossDrawCalls) {
     RefPtr<Texture2D> texture = solidTexture(Color4B(255, 255, 255, 255));
     const int count = Renderer::kMaxBatchVertices / 4 + 10;

@@ -11,7 +11,10 @@
 #include "engine/spine/Skeleton.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "engine/spine/SkeletonJson.h"
+#include "engine/spine/SkeletonViewer.h"
+#include "engine/platform/FileUtils.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine::spine {
 namespace {
@@ -155,6 +158,33 @@ TEST_F(SkeletonNodeTest, FilesLoadThroughTheNodeFactories) {
     EXPECT_EQ(SkeletonAnimation::createWithFile("missing.json", "missing.atlas"), nullptr);
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(SkeletonRenderer::createWithData(nullptr), nullptr);
+}
+
+TEST_F(SkeletonNodeTest, ViewerShowsAnySkeletonFileFittedToTheScreen) {
+    ::engine::test::TempFolder folder;
+    FileUtils* files = FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile(kNodeJson, folder.path() + "figure.json"));
+    ASSERT_TRUE(files->writeStringToFile(kNodeAtlas, folder.path() + "figure.atlas"));
+    SkeletonViewerOptions options;
+    options.skeletonFile = folder.path() + "figure.json";  // the atlas is found beside it
+    Scene* scene = createSkeletonViewerScene(options);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"upright.png", "turned.png"}));
+    harness().runScene(scene);
+    harness().step();
+    // The figure spans 40 × 90 (y -70..20); fitted into 80 % of 200 it is scaled by 160 / 90
+    // and centred, so the root lands at (100, 144.4): the upright picture covers y 109..180
+    // (red above 144), the turned one y 20..56 (red left of 100). "spin" has turned it by a
+    // few degrees at most.
+    EXPECT_EQ(harness().readPixelAt(Vec2(100, 170)), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(harness().readPixelAt(Vec2(100, 120)), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(harness().readPixelAt(Vec2(82, 38)), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(harness().readPixelAt(Vec2(118, 38)), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(harness().readPixelAt(Vec2(100, 10)), Color4B(0, 0, 0, 255));
+    test::LogCapture log;
+    options.skeletonFile = folder.path() + "missing.json";
+    EXPECT_EQ(createSkeletonViewerScene(options), nullptr);
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 }  // namespace

@@ -166,6 +166,11 @@ public:
     }
 
     void frame(const Motion& motion, float t) {
+        write(motion, t);
+        submit();
+    }
+
+    void write(const Motion& motion, float t) {
         const Color4B c(255, 255, 255, 255);
         V3F_C4B_T2F* v = _verts.data();
         for (int i = 0; i < _count; ++i) {
@@ -183,6 +188,9 @@ public:
                 v += 6;
             }
         }
+    }
+
+    void submit() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glUseProgram(_program);
@@ -245,6 +253,28 @@ public:
         _renderer.render();
     }
     Renderer& renderer() { return _renderer; }
+    // Milliseconds spent in each phase of one frame: moving, visiting, rendering (CPU side of
+    // the GL calls included, drawing not), waiting for the drawing.
+    void phases(const Motion& motion, float t, double out[4]) {
+        double t0 = Clock::nowSeconds();
+        for (size_t i = 0; i < _sprites.size(); ++i) {
+            float x, y;
+            motion.at(int(i), t, &x, &y);
+            _sprites[i]->setPosition(x, y);
+        }
+        double t1 = Clock::nowSeconds();
+        _renderer.clear(Color4F(0, 0, 0, 1));
+        _root->visit(&_renderer, Mat4::identity(), 0);
+        double t2 = Clock::nowSeconds();
+        _renderer.render();
+        double t3 = Clock::nowSeconds();
+        glFinish();
+        double t4 = Clock::nowSeconds();
+        out[0] += (t1 - t0) * 1000;
+        out[1] += (t2 - t1) * 1000;
+        out[2] += (t3 - t2) * 1000;
+        out[3] += (t4 - t3) * 1000;
+    }
     void destroy() {
         _sprites.clear();
         _root = nullptr;
@@ -350,6 +380,45 @@ int main(int argc, char** argv) {
             }
             target.destroy();
         }
+    }
+
+    // Where the engine's time goes at 10,000 sprites.
+    {
+        Target target;
+        target.init(false);
+        target.bind();
+        Motion motion;
+        motion.init(10000);
+        EnginePath engine;
+        engine.init(10000, texture.get());
+        double sums[4] = {0, 0, 0, 0};
+        const int frames = 50;
+        for (int f = 0; f < frames; ++f) engine.phases(motion, f / 60.0f, sums);
+        RawPath raw;
+        raw.init(10000, texture->getName());
+        double rawSums[3] = {0, 0, 0};
+        for (int f = 0; f < frames; ++f) {
+            double t0 = Clock::nowSeconds();
+            raw.write(motion, f / 60.0f);
+            double t1 = Clock::nowSeconds();
+            raw.submit();
+            double t2 = Clock::nowSeconds();
+            glFinish();
+            double t3 = Clock::nowSeconds();
+            rawSums[0] += (t1 - t0) * 1000;
+            rawSums[1] += (t2 - t1) * 1000;
+            rawSums[2] += (t3 - t2) * 1000;
+        }
+        raw.destroy();
+        GLStateCache::invalidate();
+        std::printf("raw phases at 10000 sprites, ms per frame: move + write %.3f, submit (CPU) %.3f, "
+                    "wait for drawing %.3f\n",
+                    rawSums[0] / frames, rawSums[1] / frames, rawSums[2] / frames);
+        std::printf("\nengine phases at 10000 sprites, ms per frame: move %.3f, visit %.3f, render (CPU) %.3f, "
+                    "wait for drawing %.3f\n",
+                    sums[0] / frames, sums[1] / frames, sums[2] / frames, sums[3] / frames);
+        engine.destroy();
+        target.destroy();
     }
 
     // Engine buffer upload strategies at 10,000 sprites.

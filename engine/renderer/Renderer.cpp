@@ -191,6 +191,38 @@ void Renderer::executeQueued() {
     visitQueue(0, 0);
     drawBatch();
     --_executing;
+    if (_executing == 0 && getQueuedCommandCount() == 0) {
+        for (QuadBlock& block : _quadBlocks) block.used = 0;
+        _quadBlock = 0;
+    }
+}
+
+V3F_C4B_T2F_Quad* Renderer::allocateQuads(int count) {
+    if (count <= 0) return nullptr;
+    constexpr size_t kBlockQuads = 4096;
+    const size_t n = static_cast<size_t>(count);
+    while (_quadBlock < _quadBlocks.size()) {
+        QuadBlock& block = _quadBlocks[_quadBlock];
+        if (block.quads.size() - block.used >= n) {
+            V3F_C4B_T2F_Quad* p = block.quads.data() + block.used;
+            block.used += n;
+            return p;
+        }
+        ++_quadBlock;
+    }
+    // Blocks never move or shrink while in use: earlier pointers stay valid.
+    _quadBlocks.emplace_back();
+    QuadBlock& block = _quadBlocks.back();
+    block.quads.resize(std::max(kBlockQuads, n));
+    block.used = n;
+    _quadBlock = _quadBlocks.size() - 1;
+    return block.quads.data();
+}
+
+void Renderer::transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out) {
+    const V3F_C4B_T2F* src = &in->tl;
+    V3F_C4B_T2F* dst = &out->tl;
+    for (int i = 0; i < count * 4; ++i) transformInto(src[i], m.m, dst + i);
 }
 
 void Renderer::visitQueue(int queueId, int depth) {

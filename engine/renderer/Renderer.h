@@ -101,6 +101,13 @@ public:
     void addDrawnBatches(uint32_t drawCalls) { _stats.drawCalls += drawCalls; }
     void addDrawnVertices(uint32_t vertices) { _stats.vertices += vertices; }
 
+    // Frame storage for quads that nodes put into world space themselves while they are hot in
+    // the cache (sprites do). The memory stays valid until the commands queued so far have
+    // been executed (render(), or a flush() that leaves nothing queued).
+    V3F_C4B_T2F_Quad* allocateQuads(int count);
+    // `out` = `in` with every vertex position transformed by `m`.
+    static void transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out);
+
     void setBufferUpload(BufferUpload mode);
     BufferUpload getBufferUpload() const { return _upload; }
 
@@ -142,6 +149,13 @@ private:
     uint32_t _ibo = 0;
     BufferUpload _upload = BufferUpload::Orphan;
     bool _buffersAllocated = false;
+
+    struct QuadBlock {
+        std::vector<V3F_C4B_T2F_Quad> quads;
+        size_t used = 0;
+    };
+    std::vector<QuadBlock> _quadBlocks;
+    size_t _quadBlock = 0;  // the block being filled
 
     FrameStats _stats;
     FrameStats _lastStats;

@@ -5,11 +5,8 @@
 namespace engine {
 
 void TrianglesCommand::setMaterial(float globalOrder, uint32_t textureName,
-                                   GLProgramState* programState, const BlendFunc& blendFunc,
-                                   const Mat4& modelView) {
+                                   GLProgramState* programState, const BlendFunc& blendFunc) {
     _globalOrder = globalOrder;
-    _modelView = modelView;
-    _identity = modelView.isIdentity();
     if (_textureName == textureName && _programState == programState && _blendFunc == blendFunc &&
         _materialId != 0 && programState && programState->getUniformCount() == 0) {
         return;  // unchanged material without values: the id is still right
@@ -32,7 +29,9 @@ void TrianglesCommand::setMaterial(float globalOrder, uint32_t textureName,
 void TrianglesCommand::init(float globalOrder, uint32_t textureName, GLProgramState* programState,
                             const BlendFunc& blendFunc, const Triangles& triangles,
                             const Mat4& modelView) {
-    setMaterial(globalOrder, textureName, programState, blendFunc, modelView);
+    setMaterial(globalOrder, textureName, programState, blendFunc);
+    _modelView = modelView;
+    _identity = modelView.isIdentity();
     _triangles = triangles;
 }
 
@@ -49,7 +48,25 @@ bool TrianglesCommand::sameMaterial(const TrianglesCommand& other) const {
 void QuadCommand::init(float globalOrder, uint32_t textureName, GLProgramState* programState,
                        const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* quads, int quadCount,
                        const Mat4& modelView) {
-    setMaterial(globalOrder, textureName, programState, blendFunc, modelView);
+    setMaterial(globalOrder, textureName, programState, blendFunc);
+    _modelView = modelView;
+    _identity = modelView.isIdentity();
+    _quads = quads;
+    _quadCount = quads ? quadCount : 0;
+    _triangles.verts = reinterpret_cast<V3F_C4B_T2F*>(quads);
+    _triangles.vertCount = _quadCount * 4;
+    _triangles.indices = nullptr;
+    _triangles.indexCount = _quadCount * 6;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void QuadCommand::initWorldSpace(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                                 const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* quads, int quadCount) {
+    setMaterial(globalOrder, textureName, programState, blendFunc);
+    _identity = true;  // the model-view matrix is not read
     _quads = quads;
     _quadCount = quads ? quadCount : 0;
     _triangles.verts = reinterpret_cast<V3F_C4B_T2F*>(quads);

@@ -36,7 +36,7 @@ public:
 protected:
     explicit TrianglesCommand(Type type) : RenderCommand(type) {}
     void setMaterial(float globalOrder, uint32_t textureName, GLProgramState* programState,
-                     const BlendFunc& blendFunc, const Mat4& modelView);
+                     const BlendFunc& blendFunc);
 
     uint32_t _textureName = 0;
     GLProgramState* _programState = nullptr;
@@ -56,6 +56,10 @@ public:
     void init(float globalOrder, uint32_t textureName, GLProgramState* programState,
               const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* quads, int quadCount,
               const Mat4& modelView);
+
+    // Quads already in world space (no model-view transform in the renderer).
+    void initWorldSpace(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                        const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* quads, int quadCount);
 
     V3F_C4B_T2F_Quad* getQuads() const { return _quads; }
     int getQuadCount() const { return _quadCount; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -178,6 +179,9 @@ void Director::drawScene() {
         _scheduler->update(_deltaTime);
     }
     if (_nextScene) setNextScene();
+    // Sound finish callbacks arrive on the audio thread and are handed to the game here, also
+    // while the director is paused.
+    AudioEngine::update();
 
     if (_renderer && _openGLView && _openGLView->isOpenGLReady()) {
         Size win = getWinSize();

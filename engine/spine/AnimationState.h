@@ -82,7 +82,10 @@ private:
 //
 // Notifications are delivered after the state has finished the change that caused them, so
 // listeners may set, add and clear animations freely. Events fire exactly once each time the
-// time passes their key, also across loop ends and within long steps.
+// time passes their key, also across loop ends and within long steps (up to
+// Animation::kMaxLoopsPerStep whole loops per step); an entry that is being faded out fires
+// no more events. A queued entry starts at the exact time its delay runs out, with the rest
+// of that step already played.
 class AnimationState {
 public:
     // `data` must outlive the state.

@@ -29,13 +29,15 @@ bool parseWindow(const std::string& text, int* width, int* height) {
 
 const char* commandLineUsage() {
     return "usage: tamvo [--headless] [--frames N] [--shot FILE.png] [--autoplay] [--assets DIR]\n"
-           "             [--window WxH]\n"
+           "             [--window WxH] [--skeleton FILE.json [--atlas FILE.atlas]\n"
+           "             [--animation NAME] [--skin NAME]]\n"
            "  --headless     no window (also when there is no display); virtual time\n"
            "  --frames N     stop after N frames (headless default 300)\n"
            "  --shot FILE    write a PNG of the last frame (headless default out/tamvo.png)\n"
            "  --autoplay     a scripted finger plays\n"
            "  --assets DIR   resource folder (default: build/assets beside the program)\n"
-           "  --window WxH   frame size in pixels (default 540x960)\n";
+           "  --window WxH   frame size in pixels (default 540x960)\n"
+           "  --skeleton F   show the skeleton file F (with --atlas, --animation, --skin)\n";
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* error) {
@@ -86,6 +88,16 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                 *error = "--assets needs a folder";
                 return false;
             }
+        } else if (arg == "--skeleton" || arg == "--atlas" || arg == "--animation" || arg == "--skin") {
+            std::string* into = arg == "--skeleton" ? &out->skeleton
+                              : arg == "--atlas"    ? &out->atlas
+                              : arg == "--animation" ? &out->animation
+                                                     : &out->skin;
+            if (!takeValue(into)) return false;
+            if (into->empty()) {
+                *error = arg + " needs a value";
+                return false;
+            }
         } else if (arg == "--window") {
             std::string text;
             if (!takeValue(&text)) return false;
@@ -97,6 +109,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
             *error = "unknown option \"" + std::string(argv[i]) + "\"";
             return false;
         }
+    }
+    if (out->skeleton.empty() && (!out->atlas.empty() || !out->animation.empty() || !out->skin.empty())) {
+        *error = "--atlas, --animation and --skin go with --skeleton";
+        return false;
     }
     return true;
 }

@@ -14,6 +14,11 @@ struct CommandLine {
     int windowWidth = 540;
     int windowHeight = 960;
     bool help = false;
+    // Skeleton viewer: shows this skeleton file instead of the test scene.
+    std::string skeleton;
+    std::string atlas;       // default: the skeleton's name with ".atlas"
+    std::string animation;   // default: the first animation
+    std::string skin;
 
     static constexpr int64_t kDefaultHeadlessFrames = 300;
 };

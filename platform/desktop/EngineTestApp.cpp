@@ -8,6 +8,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Director.h"
+#include "engine/spine/SkeletonViewer.h"
 #include "platform/desktop/TestScene.h"
 
 namespace tamvo::desktop {
@@ -47,9 +48,9 @@ bool EngineTestApp::applicationDidFinishLaunching() {
     director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NoBorder);
     setAnimationInterval(1.0 / 60.0);
 
-    TestScene* scene = TestScene::create();
+    Scene* scene = createFirstScene();
     if (!scene) {
-        ENGINE_LOGE("tamvo", "cannot build the test scene");
+        ENGINE_LOGE("tamvo", "cannot build the first scene");
         return false;
     }
     director->runWithScene(scene);
@@ -58,6 +59,19 @@ bool EngineTestApp::applicationDidFinishLaunching() {
         scheduler->scheduleUpdate(this, 0, false, [this](float dt) { autoplayStep(dt); });
     }
     return true;
+}
+
+Scene* EngineTestApp::createFirstScene() {
+    if (!_options.skeleton.empty()) {
+        spine::SkeletonViewerOptions viewer;
+        viewer.skeletonFile = _options.skeleton;
+        viewer.atlasFile = _options.atlas;
+        viewer.animation = _options.animation;
+        viewer.skin = _options.skin;
+        // A failing load has already written its log line.
+        return spine::createSkeletonViewerScene(viewer);
+    }
+    return TestScene::create();
 }
 
 EngineTestApp::~EngineTestApp() {

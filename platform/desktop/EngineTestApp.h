@@ -1,15 +1,20 @@
 #pragma once
 
 #include "engine/platform/Application.h"
+#include "platform/desktop/CommandLine.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace tamvo::desktop {
 
-// The application the desktop program runs until the game exists: it shows TestScene.
-// With autoplay a scripted finger (real SDL touch events) circles the screen, so a headless
+// The application the desktop program runs until the game exists: it shows TestScene, or the
+// skeleton viewer when a skeleton file was given. With autoplay a scripted finger (real SDL touch events) circles the screen, so a headless
 // run exercises input, scheduling and drawing.
 class EngineTestApp : public engine::Application {
 public:
-    explicit EngineTestApp(bool autoplay) : _autoplay(autoplay) {}
+    explicit EngineTestApp(const CommandLine& options) : _options(options), _autoplay(options.autoplay) {}
     ~EngineTestApp() override;
 
     bool applicationDidFinishLaunching() override;
@@ -19,6 +24,9 @@ public:
 private:
     void autoplayStep(float dt);
 
+    engine::Scene* createFirstScene();
+
+    CommandLine _options;
     bool _autoplay = false;
     int _autoplayFrame = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/base/Clock.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
         if (options.shot.empty()) options.shot = "out/tamvo.png";
     }
     if (!options.assets.empty()) {
+        // A relative folder means one below the current directory, not below the search paths.
+        std::error_code ignored;
+        options.assets = std::filesystem::absolute(options.assets, ignored).lexically_normal().string();
         if (!FileUtils::getInstance()->isDirectoryExist(options.assets)) {
             std::fprintf(stderr, "tamvo: --assets %s: no such folder\n", options.assets.c_str());
             return 2;
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        tamvo::desktop::EngineTestApp app(options.autoplay);
+        tamvo::desktop::EngineTestApp app(options);
         RunOptions run;
         run.maxFrames = options.frames;
         run.virtualTime = headless;

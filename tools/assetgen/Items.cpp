@@ -356,14 +356,23 @@ void drawTattoo(cairo_t* cr, int n) {
                 paint(cr, kPurple, 3);
             }
             break;
-        case 6:  // moon
+        case 6:  // moon: a disc with a smaller disc cut away, the cut edge inked
             cairo_new_path(cr);
-            cairo_arc(cr, 0, 0, 40, 0, 2 * M_PI);
-            cairo_new_sub_path(cr);
-            cairo_arc_negative(cr, 20, -12, 34, 2 * M_PI, 0);
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            ellipse(cr, 0, 0, 40, 40);
             paint(cr, kGold, 4);
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            cairo_new_path(cr);
+            ellipse(cr, 20, -12, 34, 34);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_fill(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_save(cr);
+            cairo_new_path(cr);
+            ellipse(cr, 0, 0, 42, 42);
+            cairo_clip(cr);
+            cairo_new_path(cr);
+            ellipse(cr, 20, -12, 34, 34);
+            outline(cr, 4);
+            cairo_restore(cr);
             break;
         case 7:  // butterfly
             for (int s : {-1, 1}) {

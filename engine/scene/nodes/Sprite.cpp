@@ -300,8 +300,10 @@ SpriteBatchNode* Sprite::getBatchNode() const { return dynamic_cast<SpriteBatchN
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    _quadCommand.init(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, &_quad, 1,
-                      transform);
+    // Transformed now, while this sprite is in the cache; the renderer then only copies.
+    V3F_C4B_T2F_Quad* world = renderer->allocateQuads(1);
+    Renderer::transformQuads(&_quad, 1, transform, world);
+    _quadCommand.initWorldSpace(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, world, 1);
     renderer->addCommand(&_quadCommand);
 }
 

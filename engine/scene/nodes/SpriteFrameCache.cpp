@@ -1,13 +1,11 @@
 #include "engine/scene/nodes/SpriteFrameCache.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "engine/base/Log.h"
 #include "engine/formats/Plist.h"
 #include "engine/renderer/ResourceReader.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/nodes/RendererSetup.h"
+#include "engine/scene/nodes/SpriteFramePlist.h"
 
 namespace engine {
 
@@ -16,59 +14,6 @@ namespace {
 constexpr const char* kTag = "SpriteFrameCache";
 
 SpriteFrameCache* g_instance = nullptr;
-
-// Reads up to `count` numbers out of text such as "{{1,2},{3,4}}"; false unless exactly
-// `count` finite numbers are found.
-bool parseNumbers(std::string_view text, float* out, int count) {
-    std::string copy(text);
-    const char* p = copy.c_str();
-    int found = 0;
-    while (*p) {
-        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
-            char* end = nullptr;
-            float v = std::strtof(p, &end);
-            if (end == p) {
-                ++p;
-                continue;
-            }
-            if (!std::isfinite(v) || found >= count) return false;
-            out[found++] = v;
-            p = end;
-        } else {
-            ++p;
-        }
-    }
-    return found == count;
-}
-
-bool readRect(const PlistValue& v, Rect* out) {
-    float n[4];
-    if (!v.isString() || !parseNumbers(v.asString(), n, 4)) return false;
-    *out = Rect(n[0], n[1], n[2], n[3]);
-    return true;
-}
-
-bool readVec2(const PlistValue& v, Vec2* out) {
-    float n[2];
-    if (!v.isString() || !parseNumbers(v.asString(), n, 2)) return false;
-    *out = Vec2(n[0], n[1]);
-    return true;
-}
-
-bool readSize(const PlistValue& v, Size* out) {
-    Vec2 p;
-    if (!readVec2(v, &p)) return false;
-    *out = Size(p.x, p.y);
-    return true;
-}
-
-bool readNumber(const PlistValue& v, float* out) {
-    if (!v.isNumber()) return false;
-    float f = v.asFloat();
-    if (!std::isfinite(f)) return false;
-    *out = f;
-    return true;
-}
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -177,76 +122,21 @@ bool SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistCo
 
 bool SpriteFrameCache::addFrames(const PlistValue& root, Texture2D* texture, const std::string& source,
                                  std::vector<std::string>* outNames) {
-    const PlistValue& frames = root.get("frames");
-    if (!frames.isMap()) {
-        ENGINE_LOGW(kTag, "\"%s\" has no frames dictionary", source.c_str());
-        return false;
-    }
-    const int format = root.get("metadata").get("format").asInt(0);
-    if (format < 0 || format > 3) {
-        ENGINE_LOGW(kTag, "\"%s\": unsupported format %d", source.c_str(), format);
+    std::vector<SpriteFrameDescription> frames;
+    int skipped = 0;
+    std::string error;
+    if (!readSpriteFrameDescriptions(root, &frames, &skipped, &error)) {
+        ENGINE_LOGW(kTag, "\"%s\": %s", source.c_str(), error.c_str());
         return false;
     }
     const float scale = Texture2D::getContentScaleFactor();
-    int skipped = 0;
-    for (const PlistEntry& entry : frames.getMap()) {
-        const PlistValue& d = entry.value;
-        Rect rect;
-        bool rotated = false;
-        Vec2 offset;
-        Size original;
-        Rect colorRect;
-        bool ok = d.isMap();
-        std::vector<std::string> aliases;
-        if (ok && format == 0) {
-            float x, y, w, h, ox, oy, ow, oh;
-            ok = readNumber(d.get("x"), &x) && readNumber(d.get("y"), &y) &&
-                 readNumber(d.get("width"), &w) && readNumber(d.get("height"), &h) &&
-                 readNumber(d.get("offsetX"), &ox) && readNumber(d.get("offsetY"), &oy) &&
-                 readNumber(d.get("originalWidth"), &ow) && readNumber(d.get("originalHeight"), &oh);
-            if (ok) {
-                rect = Rect(x, y, w, h);
-                offset = Vec2(ox, oy);
-                original = Size(std::fabs(ow), std::fabs(oh));
-            }
-        } else if (ok && (format == 1 || format == 2)) {
-            ok = readRect(d.get("frame"), &rect) && readVec2(d.get("offset"), &offset) &&
-                 readSize(d.get("sourceSize"), &original);
-            if (ok && format == 2) {
-                rotated = d.get("rotated").asBool(false);
-                if (d.has("sourceColorRect")) ok = readRect(d.get("sourceColorRect"), &colorRect);
-            }
-        } else if (ok) {
-            Size spriteSize;
-            ok = readSize(d.get("spriteSize"), &spriteSize) && readVec2(d.get("spriteOffset"), &offset) &&
-                 readSize(d.get("spriteSourceSize"), &original) && readRect(d.get("textureRect"), &rect);
-            if (ok) {
-                rect.size = spriteSize;
-                rotated = d.get("textureRotated").asBool(false);
-                if (d.has("spriteColorRect")) ok = readRect(d.get("spriteColorRect"), &colorRect);
-                for (const PlistValue& alias : d.get("aliases").getArray()) {
-                    if (alias.isString() && !alias.asString().empty()) aliases.emplace_back(alias.asString());
-                }
-            }
-        }
-        if (ok && (rect.size.width < 0 || rect.size.height < 0)) ok = false;
-        if (!ok) {
-            ++skipped;
-            continue;
-        }
-        if (colorRect.size.isEmpty()) {
-            // Without a colour rectangle: the trimmed area placed by the offset (y down).
-            colorRect = Rect((original.width - rect.size.width) / 2 + offset.x,
-                             (original.height - rect.size.height) / 2 - offset.y, rect.size.width,
-                             rect.size.height);
-        }
-        SpriteFrame* frame = SpriteFrame::createWithTexture(
-            texture, Rect(rect.origin / scale, rect.size / scale), rotated, offset / scale,
-            original / scale);
-        frame->setSourceColorRect(Rect(colorRect.origin / scale, colorRect.size / scale));
-        _frames[entry.key] = frame;
-        outNames->push_back(entry.key);
-        for (const std::string& alias : aliases) {
+    for (const SpriteFrameDescription& d : frames) {
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(d.rect.origin / scale, d.rect.size / scale),
+                                                            d.rotated, d.offset / scale, d.originalSize / scale);
+        frame->setSourceColorRect(Rect(d.sourceColorRect.origin / scale, d.sourceColorRect.size / scale));
+        _frames[d.name] = frame;
+        outNames->push_back(d.name);
+        for (const std::string& alias : d.aliases) {
             _frames[alias] = frame;
             outNames->push_back(alias);
         }

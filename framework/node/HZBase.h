@@ -21,6 +21,7 @@ class Event;
 class EventDispatcher;
 class GLProgram;
 class Node;
+class Scheduler;
 class Touch;
 }  // namespace engine
 
@@ -545,4 +546,6 @@ protected:
 private:
     mutable engine::Node* _nodeInstance = nullptr;  // cached cross-cast
     bool _followScheduled = false;
+    // The scheduler this object's own tasks went to (end of touch, following), if any.
+    engine::Scheduler* _taskScheduler = nullptr;
 };

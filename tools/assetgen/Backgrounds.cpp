@@ -319,12 +319,11 @@ void writeLoading(Pack& pack) {
     }
     {
         // A puppy head bouncing on the loading screen.
-        Pic head(240, 220);
+        Pic head(300, 220);
         cairo_t* cr = head.cr;
-        cairo_translate(cr, 120, 110 + 440 * 0.5);
+        cairo_translate(cr, 150, 110 + 440 * 0.5);
         cairo_scale(cr, 0.5, -0.5);
         const PetLook& pet = petLook(1);
-        for (int s : {-1, 1}) drawEar(cr, pet, s);
         drawHead(cr, pet);
         for (int s : {-1, 1}) drawEar(cr, pet, s);
         for (int s : {-1, 1}) drawEye(cr, EyeLook::Happy, s);

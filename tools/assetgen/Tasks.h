@@ -20,6 +20,7 @@ using Tasks = std::vector<Task>;
 
 // The asset families, one registration function each.
 void addLayoutTasks(Tasks& tasks);
+void addInfoDialogTasks(Tasks& tasks);
 void addDogTasks(Tasks& tasks);
 void addPropSkeletonTasks(Tasks& tasks);
 void addSceneSkeletonTasks(Tasks& tasks);
@@ -28,6 +29,7 @@ void addWardrobeTasks(Tasks& tasks);
 void addToolPictureTasks(Tasks& tasks);
 void addUiPictureTasks(Tasks& tasks);
 void addBackgroundTasks(Tasks& tasks);
+void addGameUiTasks(Tasks& tasks);
 void addCleanPictureTasks(Tasks& tasks);
 void addParticleTasks(Tasks& tasks);
 void addSoundTasks(Tasks& tasks);

@@ -18,6 +18,7 @@ namespace assetgen {
 Tasks allTasks() {
     Tasks tasks;
     addLayoutTasks(tasks);
+    addInfoDialogTasks(tasks);
     addDogTasks(tasks);
     addPropSkeletonTasks(tasks);
     addSceneSkeletonTasks(tasks);
@@ -26,6 +27,7 @@ Tasks allTasks() {
     addToolPictureTasks(tasks);
     addUiPictureTasks(tasks);
     addBackgroundTasks(tasks);
+    addGameUiTasks(tasks);
     addCleanPictureTasks(tasks);
     addParticleTasks(tasks);
     addSoundTasks(tasks);

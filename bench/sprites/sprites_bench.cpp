@@ -4,7 +4,8 @@
 //
 //   bench_sprites [--rounds N] [--counts 1000,10000,50000]
 //
-// Prints ms per frame for both paths and their ratio (median and best of the rounds), with and without a depth/stencil buffer
+// Prints ms per frame for both paths (medians of the rounds), the median of the paired
+// per-round ratios engine / raw, and the ratio of the best rounds, with and without a depth/stencil buffer
 // on the 768 x 1024 target, in two timing modes: "finished" waits for each frame to be drawn
 // (glFinish), "pipelined" lets the driver overlap frames and waits once at the end.
 
@@ -310,7 +311,7 @@ double measure(int frames, bool finishEach, const Target& target, F&& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 7;
+    int rounds = 15;
     std::vector<int> counts = {1000, 10000, 50000};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
@@ -335,7 +336,7 @@ int main(int argc, char** argv) {
     }
     GLStateCache::invalidate();
     std::printf("renderer: %s | %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
-    std::printf("target %dx%d, 32x32 alpha sprites, premultiplied blending, %d rounds (median)\n",
+    std::printf("target %dx%d, 32x32 alpha sprites, premultiplied blending, %d alternating rounds\n",
                 kWidth, kHeight, rounds);
 
     RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
@@ -343,8 +344,8 @@ int main(int argc, char** argv) {
 
     for (bool finishEach : {true, false}) {
         std::printf("\n%s timing\n", finishEach ? "finished (glFinish per frame)" : "pipelined (glFlush per frame)");
-        std::printf("%-7s %8s %11s %11s %7s %11s %11s %7s %11s\n", "depth", "sprites", "raw med", "engine med",
-                    "ratio", "raw best", "engine best", "ratio", "draw calls");
+        std::printf("%-7s %8s %11s %11s %13s %11s %11s\n", "depth", "sprites", "raw ms", "engine ms",
+                    "paired ratio", "best ratio", "draw calls");
         for (bool withDepth : {false, true}) {
             Target target;
             if (!target.init(withDepth)) {
@@ -358,22 +359,27 @@ int main(int argc, char** argv) {
                 if (!raw.init(count, texture->getName())) return 1;
                 EnginePath engine;
                 engine.init(count, texture.get());
-                // About half a second of frames per measurement.
-                const int frames = std::max(12, 200000 / std::max(count, 1));
-                std::vector<double> rawMs, engineMs;
+                // About a quarter of a second of frames per measurement. Raw and engine
+                // alternate, and each round's ratio compares neighbours in time, so the load
+                // of other processes on the machine cancels out of the paired ratio.
+                const int frames = std::max(6, 100000 / std::max(count, 1));
+                std::vector<double> rawMs, engineMs, ratios;
                 for (int r = 0; r < rounds; ++r) {
-                    rawMs.push_back(measure(frames, finishEach, target,
-                                            [&](int f) { raw.frame(motion, f / 60.0f); }));
+                    const double a = measure(frames, finishEach, target,
+                                             [&](int f) { raw.frame(motion, f / 60.0f); });
                     GLStateCache::invalidate();
-                    engineMs.push_back(measure(frames, finishEach, target,
-                                               [&](int f) { engine.frame(motion, f / 60.0f); }));
+                    const double b = measure(frames, finishEach, target,
+                                             [&](int f) { engine.frame(motion, f / 60.0f); });
                     GLStateCache::invalidate();
+                    rawMs.push_back(a);
+                    engineMs.push_back(b);
+                    ratios.push_back(b / a);
                 }
-                const double a = median(rawMs), b = median(engineMs);
-                const double bestA = *std::min_element(rawMs.begin(), rawMs.end());
-                const double bestB = *std::min_element(engineMs.begin(), engineMs.end());
-                std::printf("%-7s %8d %11.3f %11.3f %7.3f %11.3f %11.3f %7.3f %11u\n", withDepth ? "yes" : "no",
-                            count, a, b, b / a, bestA, bestB, bestB / bestA, engine.renderer().getDrawCalls());
+                std::printf("%-7s %8d %11.3f %11.3f %13.3f %11.3f %11u\n", withDepth ? "yes" : "no", count,
+                            median(rawMs), median(engineMs), median(ratios),
+                            *std::min_element(engineMs.begin(), engineMs.end()) /
+                                *std::min_element(rawMs.begin(), rawMs.end()),
+                            engine.renderer().getDrawCalls());
                 std::fflush(stdout);
                 engine.destroy();
                 raw.destroy();

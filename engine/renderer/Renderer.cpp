@@ -230,16 +230,29 @@ void Renderer::visitQueue(int queueId, int depth) {
     // the next execution) without invalidating this walk.
     std::vector<RenderCommand*> commands;
     commands.swap(_queues[queueId]);
-    auto less = [](const RenderCommand* a, const RenderCommand* b) {
-        return a->getGlobalOrder() < b->getGlobalOrder();
-    };
-    if (!std::is_sorted(commands.begin(), commands.end(), less)) {
-        std::stable_sort(commands.begin(), commands.end(), less);
+    // Commands live inside their nodes, scattered in memory: fetching a few ahead hides most
+    // of the cache misses of walking thousands of them.
+    constexpr size_t kAhead = 8;
+    const size_t count = commands.size();
+    bool sorted = true;
+    for (size_t i = 1; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(commands[i + kAhead]);
+        if (commands[i]->getGlobalOrder() < commands[i - 1]->getGlobalOrder()) {
+            sorted = false;
+            break;
+        }
+    }
+    if (!sorted) {
+        std::stable_sort(commands.begin(), commands.end(), [](const RenderCommand* a, const RenderCommand* b) {
+            return a->getGlobalOrder() < b->getGlobalOrder();
+        });
     }
     // A group that is still open (its target's end() has not been queued yet) must not run
     // half-way: it is put back and executes complete at a later flush or render().
     std::vector<RenderCommand*> deferred;
-    for (RenderCommand* command : commands) {
+    for (size_t i = 0; i < count; ++i) {
+        RenderCommand* command = commands[i];
+        if (i + kAhead < count) __builtin_prefetch(commands[i + kAhead]);
         if (command->getType() == RenderCommand::Type::Group && !_groupStack.empty()) {
             int id = static_cast<GroupCommand*>(command)->getRenderQueueId();
             if (std::find(_groupStack.begin(), _groupStack.end(), id) != _groupStack.end()) {

@@ -357,9 +357,9 @@ void HZBase::setEnabled(bool enabled, bool recursive) {
 }
 
 void HZBase::setGrayEnabled(bool gray, bool recursive) {
-    engine::GLProgram* program =
-        gray ? HZSpriteShaderGray::getShader()
-             : engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgramCache::kPositionTextureColorWorld);
+    engine::GLProgram* program = gray ? HZSpriteShaderGray::getShader()
+                                      : engine::GLProgramCache::getInstance()->getGLProgram(
+                                            engine::GLProgramCache::kPositionTextureColorWorld);
     if (gray != _grayEnabled) {
         _grayEnabled = gray;
         applyGLProgram(program);
@@ -381,7 +381,8 @@ void HZBase::applyGLProgram(engine::GLProgram* program) {
 void HZBase::setNodeGLProgram(Node* node, engine::GLProgram* program) {
     if (!node) return;
     // A null program hands the node back to its kind's default program.
-    engine::GLProgramState* state = program ? engine::GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+    engine::GLProgramState* state =
+        program ? engine::GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
         sprite->setGLProgramState(state);
     } else if (auto* nine = dynamic_cast<engine::Scale9Sprite*>(node)) {
@@ -580,8 +581,10 @@ void HZBase::touchMoved(Touch* touch, Event* /*event*/) {
     if (_moveAble) {
         HZTouchEvent event = newTouchEvent(touch);
         const Vec2 step = world - _touchPreviousWorld;
-        const bool directionX = step.x > kDirectionStep ? true : (step.x < -kDirectionStep ? false : _moveDirectionXPositive);
-        const bool directionY = step.y > kDirectionStep ? true : (step.y < -kDirectionStep ? false : _moveDirectionYPositive);
+        const bool directionX =
+            step.x > kDirectionStep ? true : (step.x < -kDirectionStep ? false : _moveDirectionXPositive);
+        const bool directionY =
+            step.y > kDirectionStep ? true : (step.y < -kDirectionStep ? false : _moveDirectionYPositive);
         if (!_firstMove && (directionX != _moveDirectionXPositive || directionY != _moveDirectionYPositive)) {
             _touchTurnWorld = _touchPreviousWorld;
         }
@@ -699,14 +702,16 @@ void HZBase::touchesMoved(const std::vector<Touch*>& touches, Event* /*event*/) 
         }
     }
     if (_rotateAble) {
-        // atan2 of the magnitudes is atan(|y| / |x|), and 0 (not NaN) for fingers at one point.
+        // The direction of v in [0, 360): atan(|y| / |x|) put in its quadrant. The axes belong
+        // to the quadrant that continues them (left is 180, down is 270), so a twist through an
+        // axis does not jump; fingers at one point give 0 rather than NaN.
         double angle = std::atan2(std::fabs(static_cast<double>(v.y)), std::fabs(static_cast<double>(v.x))) *
                        kDegreesPerRadian;
-        if (v.y > 0 && v.x < 0) {
+        if (v.x < 0 && v.y >= 0) {
             angle = 180.0 - angle;
-        } else if (v.y < 0 && v.x < 0) {
+        } else if (v.x < 0 && v.y < 0) {
             angle = 180.0 + angle;
-        } else if (v.y < 0 && v.x > 0) {
+        } else if (v.x >= 0 && v.y < 0) {
             angle = 360.0 - angle;
         }
         if (_previousTwoFingerAngle != 0.0) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -215,7 +214,8 @@ public:
     virtual bool isGrayEnabled() const { return _grayEnabled; }
     // Show the look with `suffix` (+ `extra`) / without it. The suffix "|" means `extra` is the
     // whole file name to show (and removing it shows the normal file name).
-    virtual void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& extra, bool async) = 0;
+    virtual void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& extra,
+                                            bool async) = 0;
     virtual void loadSpriteTextureRemoveSuffix(const std::string& suffix, bool async) = 0;
 
     // --- plain properties ----------------------------------------------------------------------------
@@ -399,8 +399,8 @@ public:
     // A node: follow it every frame (its world position mapped into this node's parent, plus
     // `offset`; optionally its scale and rotation). nullptr: stop. The followed node is
     // retained while it is followed.
-    void followNode(engine::Node* node, const engine::Vec2& offset = engine::Vec2(),
-                    bool followScale = false, bool followRotation = false);
+    void followNode(engine::Node* node, const engine::Vec2& offset = engine::Vec2(), bool followScale = false,
+                    bool followRotation = false);
     engine::Node* getFollowingNode() const { return _followingNode.get(); }
     const engine::Vec2& getFollowingOffset() const { return _followingOffset; }
     bool isFollowingScale() const { return _followScale; }

@@ -10,6 +10,7 @@
 #include "engine/scene/nodes/Scale9Sprite.h"
 #include "engine/scene/nodes/Sprite.h"
 #include "engine/scene/nodes/SpriteFrame.h"
+#include "framework/node/HZActionInstant.h"
 #include "framework/node/HZBase.h"
 #include "framework/platform/HZUtils.h"
 
@@ -56,8 +57,8 @@ void runFadeOut(Node* node, float duration, float delay, bool hide, bool stopAct
     if (stopActions) node->stopAllActions();
     engine::FiniteTimeAction* conceal = hide ? static_cast<engine::FiniteTimeAction*>(engine::Hide::create())
                                              : engine::DelayTime::create(0.0f);
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeOut::create(duration),
-                                             conceal));
+    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
+                                             engine::FadeOut::create(duration), conceal));
 }
 
 // The opacity a fade goes to. Negative targets name a start value and the fade starts from 0:
@@ -202,12 +203,11 @@ void HZBase::restoreSavedPosition(float duration, bool enabledDuring, bool enabl
                                   float delay, std::function<void()> done) {
     Node* node = nodeInstance();
     if (!node) return;
-    // The calls run on this node's own actions, so they never outlive it.
     std::vector<engine::FiniteTimeAction*> steps;
-    steps.push_back(engine::CallFunc::create([this, enabledDuring, recursive] { setEnabled(enabledDuring, recursive); }));
+    steps.push_back(HZActionSetEnabled::create(enabledDuring, recursive));
     steps.push_back(engine::DelayTime::create(delay));
     steps.push_back(engine::MoveTo::create(duration, _savedPosition));
-    steps.push_back(engine::CallFunc::create([this, enabledAfter, recursive] { setEnabled(enabledAfter, recursive); }));
+    steps.push_back(HZActionSetEnabled::create(enabledAfter, recursive));
     if (done) steps.push_back(engine::CallFunc::create(std::move(done)));
     node->runAction(engine::Sequence::createWithVector(steps));
 }
@@ -247,7 +247,8 @@ void HZBase::runActionMoveOut(float duration, const Vec2& offset, float delay) {
 void HZBase::runActionDelayRemoveSelf(float delay) {
     Node* node = nodeInstance();
     if (!node) return;
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::RemoveSelf::create(true)));
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay), engine::RemoveSelf::create(true)));
 }
 
 void HZBase::runActionDelay(float delay, std::function<void()> fn) {
@@ -257,7 +258,8 @@ void HZBase::runActionDelay(float delay, std::function<void()> fn) {
         node->runAction(engine::DelayTime::create(delay));
         return;
     }
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(std::move(fn))));
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(std::move(fn))));
 }
 
 void HZBase::runActionFadeIn(float duration, float delay, bool show, int depth, bool stopActions) {
@@ -265,15 +267,18 @@ void HZBase::runActionFadeIn(float duration, float delay, bool show, int depth, 
     runActionFadeTo(duration, 255, delay, show, depth, stopActions);
 }
 
-void HZBase::runActionFadeInCurrentOpacity(float duration, float delay, bool show, int depth, bool stopActions) {
+void HZBase::runActionFadeInCurrentOpacity(float duration, float delay, bool show, int depth,
+                                           bool stopActions) {
     runActionFadeTo(duration, kFadeCurrentOpacity, delay, show, depth, stopActions);
 }
 
-void HZBase::runActionFadeInSavedOpacity(float duration, float delay, bool show, int depth, bool stopActions) {
+void HZBase::runActionFadeInSavedOpacity(float duration, float delay, bool show, int depth,
+                                         bool stopActions) {
     runActionFadeTo(duration, kFadeSavedOpacity, delay, show, depth, stopActions);
 }
 
-void HZBase::runActionFadeTo(float duration, int target, float delay, bool show, int depth, bool stopActions) {
+void HZBase::runActionFadeTo(float duration, int target, float delay, bool show, int depth,
+                             bool stopActions) {
     Node* node = nodeInstance();
     if (!node) return;
     const bool cascades = node->isCascadeOpacityEnabled();
@@ -304,7 +309,8 @@ void HZBase::runActionFadeOut(float duration, float delay, bool hide, int depth,
     if (getHZInstanceType() != kHZInstanceLayer || cascades) {
         runFadeOut(node, duration, delay, hide, stopActions);
     } else if (hide) {
-        node->runAction(engine::Sequence::create(engine::DelayTime::create(delay + duration), engine::Hide::create()));
+        node->runAction(
+            engine::Sequence::create(engine::DelayTime::create(delay + duration), engine::Hide::create()));
     }
     if (cascades) return;
     const bool hideChildren = hide && depth >= 1;
@@ -378,7 +384,8 @@ void HZBase::followNode(Node* node, const Vec2& offset, bool followScale, bool f
         _followRotation = followRotation;
         if (!_followScheduled) {
             _taskScheduler = engine::Director::getInstance()->getScheduler();
-            _taskScheduler->scheduleUpdate(schedulerTarget(), 0, false, [this](float dt) { updateFollowing(dt); });
+            _taskScheduler->scheduleUpdate(schedulerTarget(), 0, false,
+                                           [this](float dt) { updateFollowing(dt); });
             _followScheduled = true;
         }
         return;
@@ -460,7 +467,8 @@ void HZBase::copyProperties(const HZBase* source, HZBase* destination, bool copy
         destination->setEffectOpacityEnabled(source->getEffectOpacityEnabled());
     }
     if (source->_customizeTouchRectSet) {
-        destination->setCustomizeTouchRect(source->_customizeTouchRect, source->_customizeTouchRectInNodeSpace);
+        destination->setCustomizeTouchRect(source->_customizeTouchRect,
+                                           source->_customizeTouchRectInNodeSpace);
     }
     destination->setSelectedSpriteSuffix(source->_selectedSuffix, source->_selectedExtra, false);
     destination->setIsSelected(source->_selected);
@@ -494,10 +502,10 @@ Node* clonePlainNode(Node* child) {
                                           layer->getContentSize().width, layer->getContentSize().height);
     }
     if (auto* nine = dynamic_cast<engine::Scale9Sprite*>(child)) {
-        engine::Scale9Sprite* copy = nine->getSpriteFrame()
-                                         ? engine::Scale9Sprite::createWithSpriteFrame(nine->getSpriteFrame(),
-                                                                                       nine->getCapInsets())
-                                         : engine::Scale9Sprite::create();
+        engine::Scale9Sprite* copy =
+            nine->getSpriteFrame()
+                ? engine::Scale9Sprite::createWithSpriteFrame(nine->getSpriteFrame(), nine->getCapInsets())
+                : engine::Scale9Sprite::create();
         if (copy) {
             copy->setScale9Enabled(nine->isScale9Enabled());
             copy->setContentSize(nine->getContentSize());
@@ -507,7 +515,8 @@ Node* clonePlainNode(Node* child) {
     if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) {
         // The frame keeps the texture rectangle and trimming, so an atlas picture stays itself.
         engine::SpriteFrame* frame = sprite->getSpriteFrame();
-        engine::Sprite* copy = frame ? engine::Sprite::createWithSpriteFrame(frame) : engine::Sprite::create();
+        engine::Sprite* copy =
+            frame ? engine::Sprite::createWithSpriteFrame(frame) : engine::Sprite::create();
         if (copy) copy->setBlendFunc(sprite->getBlendFunc());
         return copy;
     }
@@ -516,7 +525,8 @@ Node* clonePlainNode(Node* child) {
 
 }  // namespace
 
-void HZBase::cloneSubNodes(const Node* source, Node* destination, bool copyBehaviour, bool clonePlainChildren) {
+void HZBase::cloneSubNodes(const Node* source, Node* destination, bool copyBehaviour,
+                           bool clonePlainChildren) {
     if (!source || !destination) return;
     for (const RefPtr<Node>& child : childrenOf(source)) {
         if (HZBase* base = convertToHZBase(child.get())) {

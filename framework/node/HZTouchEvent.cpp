@@ -13,7 +13,7 @@ float ratio(float a, float b) {
     if (b != 0.0f) return a / b;
     if (a == 0.0f || std::isnan(a)) return std::numeric_limits<float>::quiet_NaN();
     return (a > 0.0f) == !std::signbit(b) ? std::numeric_limits<float>::infinity()
-                                           : -std::numeric_limits<float>::infinity();
+                                          : -std::numeric_limits<float>::infinity();
 }
 
 // |main| / |side| > a / b: the drag is steeper than the required slope.

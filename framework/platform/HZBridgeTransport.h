@@ -6,9 +6,9 @@
 // One implementation per platform (the JNI calls of the phone build, the desktop answers of
 // the desktop program); the bridge knows only this interface.
 //
-// Implementations answer requests on the main-loop thread, and hand answers for callback
-// requests back through HZUtilsBridge::cppcallback, also on the main-loop thread and never
-// inside voidCallWithCallback itself.
+// Implementations are called on the main-loop thread and hand answers for callback requests
+// back through HZUtilsBridge::cppcallback on that thread too (the phone posts them between
+// frames). The bridge delivers an answer at the frame after cppcallback either way.
 class HZBridgeTransport {
 public:
     virtual ~HZBridgeTransport() = default;

@@ -5,11 +5,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/platform/GLView.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "framework/platform/HZBridgeTransport.h"
 #include "framework/platform/HZUtilsTimer.h"
+#include "framework/platform/HZUtilsTools.h"
 
 namespace {
 
@@ -63,31 +63,6 @@ std::string join(char separator, std::initializer_list<std::string_view> parts) 
         first = false;
     }
     return text;
-}
-
-// Design points → runtime (frame) pixels: the view's scale, plus the viewport origin counted
-// once for a design position (0), never for the low edge (1) and twice for the high edge (2).
-int design2Runtime(int value, int alignment, float scale, float origin) {
-    float offsets = alignment == 1 ? 0.0f : alignment == 2 ? 2.0f : 1.0f;
-    return static_cast<int>(scale * static_cast<float>(value) + origin * offsets);
-}
-
-struct ViewMapping {
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float originX = 0.0f;
-    float originY = 0.0f;
-};
-
-ViewMapping viewMapping() {
-    ViewMapping mapping;
-    if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView()) {
-        mapping.scaleX = view->getScaleX();
-        mapping.scaleY = view->getScaleY();
-        mapping.originX = view->getViewPortRect().origin.x;
-        mapping.originY = view->getViewPortRect().origin.y;
-    }
-    return mapping;
 }
 
 void sendPhotoRequest(int tag, HZBridgeCallback callback, const char* extraPrefix, bool flagValue) {
@@ -173,11 +148,10 @@ void HZUtilsBridge::registerAlbumFile(HZBridgeText path) {
 
 void HZUtilsBridge::showMoreGameButton(int x, int y, int width, int height, HZBridgeText text1,
                                        HZBridgeText text2, int alignment, char kind) {
-    ViewMapping mapping = viewMapping();
-    if (x >= 0) x = design2Runtime(x, alignment, mapping.scaleX, mapping.originX);
-    if (y >= 0) y = design2Runtime(y, alignment, mapping.scaleY, mapping.originY);
-    width = static_cast<int>(mapping.scaleX * static_cast<float>(width));
-    height = static_cast<int>(mapping.scaleY * static_cast<float>(height));
+    if (x >= 0) x = HZUtilsTools::design2RuntimeX(static_cast<float>(x), alignment);
+    if (y >= 0) y = HZUtilsTools::design2RuntimeY(static_cast<float>(y), alignment);
+    width = HZUtilsTools::design2RuntimeW(static_cast<float>(width));
+    height = HZUtilsTools::design2RuntimeH(static_cast<float>(height));
     char rectangle[96];
     std::snprintf(rectangle, sizeof rectangle, "%d,%d,%d,%d,%c", x, y, width, height, kind);
     callaction_void(HZBridgeCode::kShowMoreGameButton, join(',', {rectangle, text1.view(), text2.view()}));

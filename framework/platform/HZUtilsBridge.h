@@ -120,8 +120,8 @@ public:
     // A file was written into the photo album and should be registered there.
     static void registerAlbumFile(HZBridgeText path);                                       // 17
     // "%d,%d,%d,%d,%c" + "," + text1 + "," + text2: the rectangle in design points converted
-    // to runtime pixels with `alignment` (0 design position, 1 low edge, 2 high edge; x and y
-    // only when ≥ 0, a negative value passes unchanged), then the kind character.
+    // to runtime pixels (HZUtilsTools::design2Runtime*, with `alignment` an HZAlignment; x and
+    // y only when ≥ 0, a negative value passes unchanged), then the kind character.
     static void showMoreGameButton(int x, int y, int width, int height, HZBridgeText text1,
                                    HZBridgeText text2, int alignment, char kind);           // 19
     static void hideMoreGameButton();                                                       // 20

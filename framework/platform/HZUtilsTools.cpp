@@ -27,6 +27,7 @@
 #include "engine/scene/TransitionScene.h"
 #include "engine/scene/nodes/TransitionFade.h"
 #include "engine/scene/particles/ParticleSystem.h"
+#include "framework/node/HZBase.h"
 #include "framework/platform/HZUtilsBridge.h"
 #include "framework/platform/HZUtilsTimer.h"
 
@@ -535,7 +536,7 @@ Rect HZUtilsTools::zoomRect(const Rect& rect, float factor) {
     return Rect(rect.getMidX() - width * 0.5f, rect.getMidY() - height * 0.5f, width, height);
 }
 
-Rect HZUtilsTools::calculateAABBInWorld(Node* node) {
+Rect HZUtilsTools::calculateAABBInWorld(const Node* node) {
     if (!node) return Rect();
     Rect box = node->getBoundingBox();
     Node* parent = node->getParent();
@@ -557,15 +558,15 @@ Rect HZUtilsTools::calculateAABBInWorld(Node* node) {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-Rect HZUtilsTools::combineAABBInWorld(const Rect& rect, Node* node) {
+Rect HZUtilsTools::combineAABBInWorld(const Rect& rect, const Node* node) {
     if (!node) return rect;
     return rect.unionWithRect(calculateAABBInWorld(node));
 }
 
-Rect HZUtilsTools::combineAABBInWorld(std::initializer_list<Node*> nodes) {
+Rect HZUtilsTools::combineAABBInWorld(std::initializer_list<const Node*> nodes) {
     Rect result;
     bool first = true;
-    for (Node* node : nodes) {
+    for (const Node* node : nodes) {
         if (!node) break;
         result = first ? calculateAABBInWorld(node) : combineAABBInWorld(result, node);
         first = false;
@@ -575,9 +576,9 @@ Rect HZUtilsTools::combineAABBInWorld(std::initializer_list<Node*> nodes) {
 
 // --- nodes and screen --------------------------------------------------------------------------------
 
-bool HZUtilsTools::isVisibleInParent(Node* node) {
+bool HZUtilsTools::isVisibleInParent(const Node* node) {
     if (!node) return false;
-    for (Node* n = node; n; n = n->getParent()) {
+    for (const Node* n = node; n; n = n->getParent()) {
         if (!n->isVisible()) return false;
     }
     return true;
@@ -603,18 +604,18 @@ Node* HZUtilsTools::findChildByNameStartWith(Node* node, const std::string& pref
     return nullptr;
 }
 
-Vec2 HZUtilsTools::getNodeToWorldScale(Node* node) {
+Vec2 HZUtilsTools::getNodeToWorldScale(const Node* node) {
     Vec2 scale(1.0f, 1.0f);
-    for (Node* n = node; n; n = n->getParent()) {
+    for (const Node* n = node; n; n = n->getParent()) {
         scale.x *= n->getScaleX();
         scale.y *= n->getScaleY();
     }
     return scale;
 }
 
-float HZUtilsTools::getNodeToWorldRotation(Node* node) {
+float HZUtilsTools::getNodeToWorldRotation(const Node* node) {
     float rotation = 0.0f;
-    for (Node* n = node; n; n = n->getParent()) rotation += n->getRotationSkewX();
+    for (const Node* n = node; n; n = n->getParent()) rotation += n->getRotationSkewX();
     return rotation;
 }
 
@@ -673,8 +674,15 @@ engine::ParticleSystem* HZUtilsTools::playParticle(const std::string& file, Node
     if (!particle) return nullptr;
     particle->setAutoRemoveOnFinish(autoRemove);
     if (atCentre) {
-        const engine::Size& size = parent->getContentSize();
-        particle->setPosition(size.width * 0.5f, size.height * 0.5f);
+        // An interactive node's content rectangle need not start at its origin (a layer's is
+        // the box around its interactive children).
+        if (HZBase* base = HZBase::convertToHZBase(parent)) {
+            Rect content = base->getContentRectInNode();
+            particle->setPosition(content.getMidX(), content.getMidY());
+        } else {
+            const engine::Size& size = parent->getContentSize();
+            particle->setPosition(size.width * 0.5f, size.height * 0.5f);
+        }
     } else {
         particle->setPosition(position);
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -164,21 +165,21 @@ public:
     static engine::Rect zoomRect(const engine::Rect& rect, float factor);
     // The node's bounding box through its parent's node-to-world transform (the box itself
     // without a parent; zero for no node).
-    static engine::Rect calculateAABBInWorld(engine::Node* node);
-    static engine::Rect combineAABBInWorld(const engine::Rect& rect, engine::Node* node);
+    static engine::Rect calculateAABBInWorld(const engine::Node* node);
+    static engine::Rect combineAABBInWorld(const engine::Rect& rect, const engine::Node* node);
     // The union over the nodes up to the first null one (zero when there is none).
-    static engine::Rect combineAABBInWorld(std::initializer_list<engine::Node*> nodes);
+    static engine::Rect combineAABBInWorld(std::initializer_list<const engine::Node*> nodes);
 
     // --- nodes and screen ------------------------------------------------------------------------
     // The node and every ancestor are visible.
-    static bool isVisibleInParent(engine::Node* node);
+    static bool isVisibleInParent(const engine::Node* node);
     // A direct child with the tag, else depth-first through the children in order.
     static engine::Node* findChildByTag(engine::Node* node, int tag);
     static engine::Node* findChildByNameStartWith(engine::Node* node, const std::string& prefix);
     // Products of the x and y scales over the node and its ancestors.
-    static engine::Vec2 getNodeToWorldScale(engine::Node* node);
+    static engine::Vec2 getNodeToWorldScale(const engine::Node* node);
     // Sum of the x rotation skews over the node and its ancestors.
-    static float getNodeToWorldRotation(engine::Node* node);
+    static float getNodeToWorldRotation(const engine::Node* node);
     // Changes the anchor without moving the node on screen.
     static void setNodeAnchorPoint(engine::Node* node, const engine::Vec2& anchor);
     // Design points → runtime (frame) pixels: view scale × value, plus the viewport origin as
@@ -190,7 +191,8 @@ public:
     static float runtime2DesignW(float w);
     static float runtime2DesignH(float h);
     // A particle system from `file`, auto-removed when asked, placed at the centre of
-    // `parent` (atCentre) or at `position`, scaled and rotated, added to `parent` at `z`
+    // `parent` (of its content rectangle for an interactive HZBase node, else of its content
+    // size) when `atCentre`, else at `position`, scaled and rotated, added to `parent` at `z`
     // under the file name as its name. The node is owned by `parent`; nullptr (one log line)
     // without a parent or when the file does not load.
     static engine::ParticleSystem* playParticle(const std::string& file, engine::Node* parent, int z,

@@ -15,7 +15,7 @@ class LocalRef {
 public:
     LocalRef(JNIEnv* env, jobject object) : _env(env), _object(object) {}
     ~LocalRef() {
-        (void)_env;
+        if (_object) _env->DeleteLocalRef(_object);
     }
     LocalRef(const LocalRef&) = delete;
     LocalRef& operator=(const LocalRef&) = delete;

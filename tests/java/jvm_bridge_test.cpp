@@ -22,6 +22,15 @@
 
 using tamvo::android::JniBridgeTransport;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The VM runs until the process ends and is never torn down, so what it allocated for itself
+// is still held at exit. The bridge's own leaks are checked without a VM, in the framework's
+// bridge tests.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjimage.so\nleak:libzip.so\n";
+}
+#endif
+
 namespace {
 
 constexpr int kThrowingAction = 9999;  // HZUtils.THROWING_ACTION
@@ -341,7 +350,9 @@ TEST_F(JvmBridgeTest, NativeEntriesAnswerThroughTheVM) {
 // a text request answers "", and the next request goes through.
 TEST_F(JvmBridgeTest, ThrowingPlatformSideIsCleared) {
     HZUtilsBridge::callaction_void(kThrowingAction, "a");
+    EXPECT_FALSE(env()->ExceptionCheck());
     HZUtilsBridge::callaction_void_callback(kThrowingAction, 1, "b", nullptr);
+    EXPECT_FALSE(env()->ExceptionCheck());
     EXPECT_EQ(HZUtilsBridge::callaction_retstr(kThrowingAction, "c"), "");
     EXPECT_FALSE(env()->ExceptionCheck());
     HZUtilsBridge::openURL("after");

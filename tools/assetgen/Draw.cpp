@@ -115,6 +115,15 @@ void heart(cairo_t* cr, double cx, double cy, double w) {
     cairo_close_path(cr);
 }
 
+void heartWorld(cairo_t* cr, double cx, double cy, double w) {
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 1, -1);
+    heart(cr, 0, 0, w);
+    cairo_set_matrix(cr, &saved);
+}
+
 std::vector<Pt> ellipsePoints(double cx, double cy, double rx, double ry, int n, double wobble, uint64_t seed) {
     Rng rng(seed);
     std::vector<double> k(static_cast<size_t>(n));

@@ -56,6 +56,8 @@ void smoothOpen(cairo_t* cr, const std::vector<Pt>& pts);
 void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotationDeg);
 // A heart of the given width, its centre at (cx, cy), pointing down in picture space.
 void heart(cairo_t* cr, double cx, double cy, double width);
+// The same heart for y-up world coordinates (still pointing down on screen).
+void heartWorld(cairo_t* cr, double cx, double cy, double width);
 // Points on an ellipse, for blobs; `wobble` shifts radii by a smooth pseudo-random amount.
 std::vector<Pt> ellipsePoints(double cx, double cy, double rx, double ry, int n, double wobble = 0,
                               uint64_t seed = 1);

@@ -114,6 +114,12 @@ uint64_t Pack::totalBytes() const {
     return _bytes;
 }
 
+void Pack::fail(const std::string& message) {
+    std::fprintf(stderr, "assetgen: %s\n", message.c_str());
+    std::lock_guard<std::mutex> lock(_mutex);
+    _failed = true;
+}
+
 bool Pack::failed() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _failed;

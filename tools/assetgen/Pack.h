@@ -36,6 +36,8 @@ public:
     // Every path written so far, sorted.
     std::vector<std::string> files() const;
     uint64_t totalBytes() const;
+    // Marks the pack as incomplete (the program then exits with an error), with one message.
+    void fail(const std::string& message);
     bool failed() const;
 
     const std::string& root() const { return _root; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 #include <vector>
 
@@ -18,5 +20,8 @@ struct ToolLook {
 };
 const ToolLook& toolLook(int toolId);
 std::string toolPicture(int toolId);  // "game/p003_game/tool/<name>.png"
+
+// Draws the tool's picture into a width × height area at the origin (y down).
+void drawToolPicture(cairo_t* cr, int toolId);
 
 }  // namespace assetgen

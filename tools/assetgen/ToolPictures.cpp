@@ -348,6 +348,11 @@ void drawBowl(cairo_t* cr) {
 
 }  // namespace
 
+void drawToolPicture(cairo_t* cr, int id) {
+    const ToolLook& look = toolLook(id);
+    drawTool(cr, id, look.width, look.height);
+}
+
 void addToolPictureTasks(Tasks& tasks) {
     tasks.push_back({"tools", 1.0, true, [](Pack& pack) {
         for (int id = 0; id < kToolCount; ++id) {

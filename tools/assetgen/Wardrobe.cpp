@@ -216,7 +216,7 @@ void collar(cairo_t* cr, int n, const Palette& p) {
         roundRect(cr, -110, 286, 220, 26, 12);
         paint(cr, p.accent, 5);
         cairo_new_path(cr);
-        heart(cr, 0, 296, 40);
+        heartWorld(cr, 0, 296, 40);
         paint(cr, p.extra, 4);
     } else if (n == 10) {  // shirt collar
         for (int s : {-1, 1}) {
@@ -429,7 +429,7 @@ void drawHair(cairo_t* cr, int n) {
             cap(c);
             tuft(cr, {150, 640}, 35, 120, 56, c, -20);
             cairo_new_path(cr);
-            heart(cr, 150, 640, 44);
+            heartWorld(cr, 150, 640, 44);
             paint(cr, rgb(0xff5a5a), 4);
             break;
         case 5:

@@ -298,6 +298,16 @@ void Sprite::updateColor() {
 
 SpriteBatchNode* Sprite::getBatchNode() const { return dynamic_cast<SpriteBatchNode*>(_parent); }
 
+void Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_children.empty()) {
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    if (!_visible) return;
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    draw(renderer, _modelViewTransform, flags);
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
     // Transformed now, while this sprite is in the cache; the renderer then only copies.

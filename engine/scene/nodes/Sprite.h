@@ -96,6 +96,8 @@ public:
     // The batch node this sprite is a child of (it draws the sprite), or nullptr.
     SpriteBatchNode* getBatchNode() const;
 
+    // A sprite without children skips the child walk (the common leaf of large scenes).
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:

@@ -242,7 +242,7 @@ void DesktopBridge::writeMail(const std::string& text) {
         return;
     }
     _lastMailPath = path;
-    engine::logPrint(engine::LogPriority::Info, kTag, "e-mail to %s written to %s", request.to.c_str(), path.c_str());
+    engine::logPrint(engine::LogPriority::Info, kTag, "e-mail written to %s", path.c_str());
 }
 
 // --- camera and folders --------------------------------------------------------------------

@@ -65,17 +65,23 @@ TEST_F(HZUtilsTimerTest, DelayedCallsRunInDelayOrderAndIndependently) {
 }
 
 TEST(HZUtilsClick, CanClickKeepsTheFirstTimeUntilTheIntervalPassed) {
+    // Click times live for the process: fresh names for every run of this test.
+    static int run = 0;
+    const std::string photos = "photos" + std::to_string(++run);
+    const std::string camera = "camera" + std::to_string(run);
+    const std::string instant = "instant" + std::to_string(run);
     engine::Clock::useVirtual(0);
-    EXPECT_TRUE(HZUtils::canClick("photos", 2000));
+    EXPECT_TRUE(HZUtils::canClick(photos, 2000));
     engine::Clock::advance(1.0);
-    EXPECT_FALSE(HZUtils::canClick("photos", 2000));  // does not restart the interval
-    EXPECT_TRUE(HZUtils::canClick("camera", 2000));   // names are independent
+    EXPECT_FALSE(HZUtils::canClick(photos, 2000));  // does not restart the interval
+    EXPECT_TRUE(HZUtils::canClick(camera, 2000));   // names are independent
     engine::Clock::advance(1.0);
-    EXPECT_FALSE(HZUtils::canClick("photos", 2000));  // exactly 2000 ms is not more than 2000
+    EXPECT_FALSE(HZUtils::canClick(photos, 2000));  // exactly 2000 ms is not more than 2000
     engine::Clock::advance(0.001);
-    EXPECT_TRUE(HZUtils::canClick("photos", 2000));   // 2001 ms after the first accepted click
-    EXPECT_FALSE(HZUtils::canClick("photos", 2000));
-    EXPECT_TRUE(HZUtils::canClick("instant", 0) && !HZUtils::canClick("instant", 0));
+    EXPECT_TRUE(HZUtils::canClick(photos, 2000));   // 2001 ms after the first accepted click
+    EXPECT_FALSE(HZUtils::canClick(photos, 2000));
+    EXPECT_TRUE(HZUtils::canClick(instant, 0));
+    EXPECT_FALSE(HZUtils::canClick(instant, 0));
     engine::Clock::useReal();
 }
 

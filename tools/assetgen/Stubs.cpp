@@ -1,7 +1,0 @@
-#include "Tasks.h"
-namespace assetgen {
-void addPropSkeletonTasks(Tasks&) {}
-void addSceneSkeletonTasks(Tasks&) {}
-void addSoundTasks(Tasks&) {}
-void addFontTasks(Tasks&) {}
-}

@@ -40,10 +40,11 @@ function(tamvo_test name)
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   tamvo_warnings(${name})
+  # The headless drivers and the source/build folders come from the test presets'
+  # environment (gtest_discover_tests would split a list-valued ENVIRONMENT property).
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TAMVO_SOURCE_DIR=${TAMVO_ROOT};TAMVO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # tamvo_fuzzer(NAME SOURCE <file> CORPUS <dir> DEPS targets...)

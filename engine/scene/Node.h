@@ -212,6 +212,9 @@ public:
     // with a different parent transform than last time (a subtree drawn into a render target)
     // passes kFlagTransformDirty.
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    // Makes the next visit recompute this subtree's model-view, e.g. after it was drawn
+    // against another parent transform than its own.
+    void markTransformDirty();
     // `transform` is this node's node-to-world (model-view) matrix.
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     // The model-view matrix computed by the last visit.
@@ -277,7 +280,6 @@ protected:
     virtual void updateColor() {}
     // Computes this node's model-view for a visit and returns the flags for its children.
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
-    void markTransformDirty();
 
     Vec2 _position;
     float _positionZ = 0.0f;

@@ -68,13 +68,6 @@ struct SavedPlacement {
         node->setAnchorPoint(anchor);
         node->setPosition(position);
         node->setScale(scaleX, scaleY);
-        // The capture visited the subtree against the target's origin; the node may end up
-        // with exactly its old values, which the setters treat as no change, so force the
-        // next frame to recompute the subtree's model-view against its real parent.
-        if (node->isVisible()) {
-            node->setVisible(false);
-            node->setVisible(true);
-        }
     }
 };
 

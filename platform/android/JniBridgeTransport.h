@@ -10,7 +10,8 @@
 namespace tamvo::android {
 
 // The phone's transport: the three static methods of the platform class, called through JNI
-// on the main-loop thread (which the VM knows; a thread it does not know is attached).
+// on the main-loop thread (which the VM knows; a thread it does not know is attached, and
+// stays attached).
 //
 // The class is looked up when the library is loaded (the loading thread sees the app's
 // classes) and kept as a global reference; methods are looked up on first use. A missing

@@ -96,7 +96,9 @@ void expectNode(const Layout& layout, const std::string& file, const std::string
     const Node* n = layout.find(name);
     ASSERT_NE(n, nullptr) << file << " has no node " << name;
     EXPECT_TRUE(kinds.count(n->kind)) << file << ": " << name << " is a " << n->kind;
-    if (!parent.empty()) EXPECT_EQ(n->parent, parent) << file << ": " << name;
+    if (!parent.empty()) {
+        EXPECT_EQ(n->parent, parent) << file << ": " << name;
+    }
 }
 
 const char* kLayouts[] = {"game/json/p001_welcom.json", "game/json/p002_select.json", "game/json/game.json",
@@ -110,8 +112,12 @@ TEST(Layouts, EveryNodeIsOfAKnownKindAndEveryFileExists) {
         ASSERT_FALSE(layout.nodes.empty()) << file;
         // The root is a layer with the size of the screen it lays out.
         EXPECT_TRUE(kLayerKinds.count(layout.nodes[0].kind)) << file;
-        for (const Node& n : layout.nodes) EXPECT_TRUE(kKnownKinds.count(n.kind)) << file << ": " << n.name << " " << n.kind;
-        for (const std::string& f : layout.files) EXPECT_TRUE(packHas(f)) << file << " names a missing file " << f;
+        for (const Node& n : layout.nodes) {
+            EXPECT_TRUE(kKnownKinds.count(n.kind)) << file << ": " << n.name << " " << n.kind;
+        }
+        for (const std::string& f : layout.files) {
+            EXPECT_TRUE(packHas(f)) << file << " names a missing file " << f;
+        }
     }
 }
 
@@ -159,7 +165,9 @@ TEST(Layouts, GroomingScene) {
     const char* tools[18] = {"ball", "bottle", "brush", "clipper", "dryer", "nailClipper", "nozzle", "pencil", "pipe",
                              "razor", "scissors_all", "vail_nose", "woodenBrush", "vail_all", "scissors_body",
                              "clipper_face", "scissors_ear", "vail_beardBubble"};
-    for (const char* tool : tools) expectNode(l, file, tool, kSpriteKinds);
+    for (const char* tool : tools) {
+        expectNode(l, file, tool, kSpriteKinds);
+    }
     const std::set<std::string> any = kKnownKinds;
     expectNode(l, file, "brush_rect", any, "brush");
     expectNode(l, file, "nozzle_rect", any, "nozzle");
@@ -170,7 +178,9 @@ TEST(Layouts, GroomingScene) {
                               "layerButton_snapshot", "Panel_camera"}) {
         expectNode(l, file, layer, kLayerKinds);
     }
-    for (const char* sprite : {"dogs", "hand_BG", "desk", "normal", "button_goSelectPet"}) expectNode(l, file, sprite, kSpriteKinds);
+    for (const char* sprite : {"dogs", "hand_BG", "desk", "normal", "button_goSelectPet"}) {
+        expectNode(l, file, sprite, kSpriteKinds);
+    }
     for (int part = 1; part <= 4; ++part) {
         char bg[8];
         std::snprintf(bg, sizeof bg, "bg%02d", part);
@@ -200,7 +210,9 @@ TEST(Layouts, DressUpBarPages) {
     for (const Page& p : {Page{"game/json/Layer_page1.json", {"button_tattoo", "button_ornament", "button_hair"}},
                           Page{"game/json/Layer_page2.json", {"button_hat", "button_cloth", "button_shoes"}}}) {
         Layout l = readLayout(p.file);
-        for (const std::string& b : p.buttons) expectNode(l, p.file, b, kSpriteKinds);
+        for (const std::string& b : p.buttons) {
+            expectNode(l, p.file, b, kSpriteKinds);
+        }
         expectNode(l, p.file, "desk", kSpriteKinds);
     }
 }
@@ -209,8 +221,12 @@ TEST(Layouts, StoryAndChooser) {
     requirePack();
     std::string file = "game/json/p004_story.json";
     Layout story = readLayout(file);
-    for (const char* s : {"ani_papper", "ani_papper_shadow", "ani_dog"}) expectNode(story, file, s, kSkeletonKinds);
-    for (const char* s : {"layer_bg", "paperTouchRect", "closePaperRect"}) expectNode(story, file, s, kLayerKinds);
+    for (const char* s : {"ani_papper", "ani_papper_shadow", "ani_dog"}) {
+        expectNode(story, file, s, kSkeletonKinds);
+    }
+    for (const char* s : {"layer_bg", "paperTouchRect", "closePaperRect"}) {
+        expectNode(story, file, s, kLayerKinds);
+    }
     file = "game/json/popup_chooseBG.json";
     Layout chooser = readLayout(file);
     for (int i = 1; i <= 5; ++i) {
@@ -249,7 +265,9 @@ TEST(Layouts, LoadingScreenHasATimeline) {
         const JsonItem* frames = t->getItem("Frames");
         ASSERT_NE(frames, nullptr);
         EXPECT_GE(frames->getSize(), 2u);
-        for (const JsonItem* f = frames->getChild(); f; f = f->getNext()) EXPECT_LE(f->getInt("FrameIndex", 0), duration);
+        for (const JsonItem* f = frames->getChild(); f; f = f->getNext()) {
+            EXPECT_LE(f->getInt("FrameIndex", 0), duration);
+        }
     }
 }
 
@@ -291,7 +309,9 @@ TEST(Layouts, InfoDialogIsFirstGeneration) {
         ASSERT_TRUE(byName.count(button)) << file << " has no " << button;
         EXPECT_EQ(byName[button], "Button") << button;
     }
-    for (const std::string& f : files) EXPECT_TRUE(packHas(f)) << file << " names a missing file " << f;
+    for (const std::string& f : files) {
+        EXPECT_TRUE(packHas(f)) << file << " names a missing file " << f;
+    }
 
     const JsonItem* animation = doc->getRoot()->getItem("animation");
     ASSERT_NE(animation, nullptr);

@@ -97,7 +97,9 @@ TEST(DogSkeleton, HasEveryNamedBoneSlotSkinAndAnimation) {
     ASSERT_TRUE(dog.data);
     std::vector<std::string> bones = {"root", "face01", "face02", "bone9", "bone10", "clean01", "clean03", "clean15"};
     for (const std::string& b : numbered("point%02d", 1, 22)) bones.push_back(b);
-    for (const std::string& b : bones) EXPECT_NE(dog.data->findBone(b), nullptr) << "bone " << b;
+    for (const std::string& b : bones) {
+        EXPECT_NE(dog.data->findBone(b), nullptr) << "bone " << b;
+    }
 
     std::vector<std::string> slots = {"01face", "clean41", "box"};
     for (const std::string& s : numbered("dress%02d", 1, 17)) slots.push_back(s);
@@ -109,8 +111,12 @@ TEST(DogSkeleton, HasEveryNamedBoneSlotSkinAndAnimation) {
         slots.push_back(l);
         slots.push_back(r);
     }
-    for (const std::string& s : slots) EXPECT_NE(dog.data->findSlot(s), nullptr) << "slot " << s;
-    for (const std::string& skin : numbered("%03d", 1, 6)) EXPECT_NE(dog.data->findSkin(skin), nullptr) << "skin " << skin;
+    for (const std::string& s : slots) {
+        EXPECT_NE(dog.data->findSlot(s), nullptr) << "slot " << s;
+    }
+    for (const std::string& skin : numbered("%03d", 1, 6)) {
+        EXPECT_NE(dog.data->findSkin(skin), nullptr) << "skin " << skin;
+    }
 
     expectAnimations(*dog.data, {"aniIdle", "aniIdle01", "aniRoar", "aniUnhappy", "aniHappy", "aniLook", "aniCloseeye01",
                                  "aniCloseeye02", "aniCloseeye03"},

@@ -297,6 +297,9 @@ void RenderTexture::renderNode(Node* node) {
     if (!node || !renderer) return;
     if (!_drawing) ENGINE_LOGW(kTag, "renderNode outside begin/end draws to the current target");
     node->visit(renderer, Mat4::identity(), Node::kFlagTransformDirty);
+    // The subtree now caches model-views relative to this target; its next visit in the scene
+    // must compute them against its real parent again.
+    node->markTransformDirty();
 }
 
 void RenderTexture::readPixels(uint8_t* out) {

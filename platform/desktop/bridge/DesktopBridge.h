@@ -24,7 +24,8 @@ struct DesktopBridgeOptions {
     std::string outputFolder = "out/";
     // The photo the camera and the photo album hand back; without one they are cancelled.
     std::string cameraImage;
-    // Albums are folders under this one; "" means $XDG_PICTURES_DIR, else ~/Pictures.
+    // Albums are folders under this one; "" means $XDG_PICTURES_DIR, else ~/Pictures (and
+    // "Pictures" in the writable folder when neither is known).
     std::string picturesFolder;
     // The folder answered for temporary files; "" means "tmp/" in the writable folder.
     std::string temporaryFolder;

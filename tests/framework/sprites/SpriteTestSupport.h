@@ -1,0 +1,122 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "framework/node/HZBase.h"
+#include "tests/support/Harness.h"
+#include "tests/support/TempFolder.h"
+
+namespace spritetest {
+
+// Solid-colour PNG files written into a temporary folder that leads the search paths while
+// the object lives.
+class PictureFolder {
+public:
+    PictureFolder() {
+        _savedPaths = engine::FileUtils::getInstance()->getSearchPaths();
+        engine::FileUtils::getInstance()->addSearchPath(_folder.path(), true);
+    }
+    ~PictureFolder() { engine::FileUtils::getInstance()->setSearchPaths(_savedPaths); }
+    PictureFolder(const PictureFolder&) = delete;
+    PictureFolder& operator=(const PictureFolder&) = delete;
+
+    // Writes `name` (sub-folders made as needed); false when the file cannot be written.
+    bool add(const std::string& name, int width, int height, const engine::Color4B& color) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = color.r;
+            pixels[i + 1] = color.g;
+            pixels[i + 2] = color.b;
+            pixels[i + 3] = color.a;
+        }
+        auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
+        if (!image->initWithRawData(pixels.data(), pixels.size(), width, height, 4, false)) return false;
+        const std::string full = _folder.path() + name;
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ignored);
+        return image->saveToFile(full);
+    }
+    const std::string& path() const { return _folder.path(); }
+
+private:
+    engine::test::TempFolder _folder;
+    std::vector<std::string> _savedPaths;
+};
+
+// Colours of the fixture pictures.
+inline constexpr engine::Color4B kRed{255, 0, 0, 255};
+inline constexpr engine::Color4B kGreen{0, 255, 0, 255};
+inline constexpr engine::Color4B kBlue{0, 0, 255, 255};
+inline constexpr engine::Color4B kYellow{255, 255, 0, 255};
+inline constexpr engine::Color4B kWhite{255, 255, 255, 255};
+inline constexpr engine::Color4B kGray{128, 128, 128, 255};
+
+// The file a texture was loaded from, relative to the picture folder ("" for none or for a
+// texture from elsewhere).
+inline std::string fileOf(const engine::Texture2D* texture, const PictureFolder& folder) {
+    if (!texture) return "";
+    const std::string key = engine::TextureCache::getInstance()->getKeyForTexture(texture);
+    if (key.rfind(folder.path(), 0) != 0) return key;
+    return key.substr(folder.path().size());
+}
+
+// A 400 × 400 frame showing a 400 × 400 design (one point is one pixel) with a running scene
+// and the fixture pictures:
+//   base/none.png 2 × 2 gray (the placeholder), pic.png 40 × 30 red, pic_s.png 40 × 30 green,
+//   pic_d.png 40 × 30 blue, other.png 50 × 20 yellow, a.png 64 × 32 white, big.png 80 × 60
+//   green.
+class SceneTest : public engine::test::HarnessTest {
+protected:
+    engine::test::HarnessOptions options() const override {
+        engine::test::HarnessOptions o;
+        o.frameWidth = 400;
+        o.frameHeight = 400;
+        o.designWidth = 400;
+        o.designHeight = 400;
+        return o;
+    }
+    void SetUp() override {
+        HarnessTest::SetUp();
+        ASSERT_TRUE(harness().ok());
+        ASSERT_TRUE(pictures.add("base/none.png", 2, 2, kGray));
+        ASSERT_TRUE(pictures.add("pic.png", 40, 30, kRed));
+        ASSERT_TRUE(pictures.add("pic_s.png", 40, 30, kGreen));
+        ASSERT_TRUE(pictures.add("pic_d.png", 40, 30, kBlue));
+        ASSERT_TRUE(pictures.add("other.png", 50, 20, kYellow));
+        ASSERT_TRUE(pictures.add("a.png", 64, 32, kWhite));
+        ASSERT_TRUE(pictures.add("big.png", 80, 60, kGreen));
+        HZBase::globalMovingTouchId = -1;
+        engine::Director::getInstance()->setClearColor(engine::Color4F(0, 0, 0, 1));
+        scene = engine::Scene::create();
+        harness().runScene(scene);
+    }
+
+    std::string shown(const engine::Texture2D* texture) const { return fileOf(texture, pictures); }
+
+    // Fingers straight to the view: exact design points.
+    void down(const engine::Vec2& p, intptr_t finger = 1) { harness().touchesBegan({finger}, {p}); }
+    void move(const engine::Vec2& p, intptr_t finger = 1) { harness().touchesMoved({finger}, {p}); }
+    void up(const engine::Vec2& p, intptr_t finger = 1) { harness().touchesEnded({finger}, {p}); }
+    void tap(const engine::Vec2& p) {
+        down(p);
+        up(p);
+    }
+
+    PictureFolder pictures;
+    engine::Scene* scene = nullptr;
+};
+
+}  // namespace spritetest

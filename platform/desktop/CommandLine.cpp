@@ -30,14 +30,18 @@ bool parseWindow(const std::string& text, int* width, int* height) {
 const char* commandLineUsage() {
     return "usage: tamvo [--headless] [--frames N] [--shot FILE.png] [--autoplay] [--assets DIR]\n"
            "             [--window WxH] [--skeleton FILE.json [--atlas FILE.atlas]\n"
-           "             [--animation NAME] [--skin NAME]]\n"
+           "             [--animation NAME] [--skin NAME]] [--open-urls] [--camera-image FILE]\n"
+           "             [--dialog-answer N]...\n"
            "  --headless     no window (also when there is no display); virtual time\n"
            "  --frames N     stop after N frames (headless default 300)\n"
            "  --shot FILE    write a PNG of the last frame (headless default out/tamvo.png)\n"
            "  --autoplay     a scripted finger plays\n"
            "  --assets DIR   resource folder (default: build/assets beside the program)\n"
            "  --window WxH   frame size in pixels (default 540x960)\n"
-           "  --skeleton F   show the skeleton file F (with --atlas, --animation, --skin)\n";
+           "  --skeleton F   show the skeleton file F (with --atlas, --animation, --skin)\n"
+           "  --open-urls    let the game open links in the browser\n"
+           "  --camera-image FILE   the picture the camera and the photo album answer with\n"
+           "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n";
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* error) {
@@ -65,6 +69,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
         };
         if (arg == "--headless" && !inlineValue) {
             out->headless = true;
+        } else if (arg == "--open-urls" && !inlineValue) {
+            out->openUrls = true;
+        } else if (arg == "--camera-image") {
+            if (!takeValue(&out->cameraImage)) return false;
+        } else if (arg == "--dialog-answer") {
+            std::string answer;
+            if (!takeValue(&answer)) return false;
+            out->dialogAnswers.push_back(answer);
         } else if (arg == "--autoplay" && !inlineValue) {
             out->autoplay = true;
         } else if ((arg == "--help" || arg == "-h") && !inlineValue) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tamvo::desktop {
 
@@ -19,6 +20,11 @@ struct CommandLine {
     std::string atlas;       // default: the skeleton's name with ".atlas"
     std::string animation;   // default: the first animation
     std::string skin;
+    // The desktop platform side: links open in the browser only when asked; the camera and the
+    // photo album answer with this picture; headless dialogs take these answers in turn.
+    bool openUrls = false;
+    std::string cameraImage;
+    std::vector<std::string> dialogAnswers;
 
     static constexpr int64_t kDefaultHeadlessFrames = 300;
 };

@@ -17,8 +17,10 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "framework/platform/HZBridgeTransport.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/EngineTestApp.h"
+#include "platform/desktop/bridge/DesktopBridge.h"
 
 using namespace engine;
 using tamvo::desktop::CommandLine;
@@ -87,6 +89,14 @@ int main(int argc, char** argv) {
     view.resizable = !headless;
     SdlGLView::setDefaultOptions(view);
 
+    // Requests the game sends to the platform side are answered by the desktop.
+    tamvo::desktop::DesktopBridgeOptions bridgeOptions;
+    bridgeOptions.openUrls = options.openUrls;
+    bridgeOptions.cameraImage = options.cameraImage;
+    bridgeOptions.dialogAnswers = options.dialogAnswers;
+    tamvo::desktop::DesktopBridge bridge(bridgeOptions);
+    HZBridgeTransport::install(&bridge);
+
     int status = 0;
     {
         tamvo::desktop::EngineTestApp app(options);
@@ -103,6 +113,7 @@ int main(int argc, char** argv) {
         director->end();
         director->mainLoop();
     }
+    HZBridgeTransport::install(nullptr);
     // GL objects go while their context is still there.
     if (TextureCache::hasInstance()) TextureCache::destroyInstance();
     GLProgramCache::destroyInstance();

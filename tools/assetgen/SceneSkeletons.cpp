@@ -48,8 +48,8 @@ void writeWelcome(Pack& pack) {
     for (const Spot& c : clouds) sk.slot(c.name, c.name, "cloud", kNightCloud);
     sk.slot("bolt1", "bolt1", "");
     sk.slot("bolt2", "bolt2", "");
-    sk.slot("bat1", "bat1", "bat");
-    sk.slot("bat2", "bat2", "bat");
+    sk.slot("bat1", "bat1", "");
+    sk.slot("bat2", "bat2", "");
     sk.slot("hills", "root", "hills", kNightLand);
     sk.slot("tree1", "root", "tree", kNightLand);
     sk.slot("tree2", "root", "tree", kNightLand);
@@ -181,6 +181,8 @@ void writeWelcome(Pack& pack) {
     sk.color("aniStart2", "moon", {{0, "ffffffff"}});
     sk.color("aniStart2", "rainbow", {{0, "ffffff00"}});
     sk.color("aniStart2", "flash", {{0, "ffffff00"}});
+    sk.attachment("aniStart2", "bat1", {{0, ""}});
+    sk.attachment("aniStart2", "bat2", {{0, ""}});
     sk.translate("aniStart2", "moon", {{0, 0, 0}, {1.5, 0, 8}, {3.0, 0, 0}});
     twinkle("aniStart2", 3.0);
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/base/Rect.h"
+
+namespace engine {
+
+class Scene;
+
+// Where the parts of the engine demo go, in design points of the visible area.
+struct DemoRegions {
+    Rect visible;    // the whole visible area
+    Rect panel;      // inside the nine-slice panel at the top: room for text
+    Rect effects;    // the middle left: room for a particle effect
+    Rect bottom;     // a strip along the bottom: room for a tiled map
+};
+
+// Adds one part to every demo scene built afterwards (labels, particles, a tiled map…).
+// Parts run in the order they were added, after the engine's own nodes are in place.
+using DemoPart = std::function<void(Scene* scene, const DemoRegions& regions)>;
+void addEngineDemoPart(DemoPart part);
+void clearEngineDemoParts();
+
+// A scene that shows the engine's node kinds without any asset files (its pictures are drawn
+// in code): a gradient background, a nine-slice panel, sprites (moving, spinning, batched,
+// flipped, tinted, one playing a frame animation) and a render texture that a brush keeps
+// painting into (with an erased band). Needs the director's view (design size). Autoreleased;
+// nullptr if a part of it cannot be made.
+Scene* createEngineDemoScene();
+
+}  // namespace engine

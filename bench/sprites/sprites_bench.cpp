@@ -436,14 +436,17 @@ int main(int argc, char** argv) {
         motion.init(10000);
         EnginePath engine;
         engine.init(10000, texture.get());
-        for (auto mode : {Renderer::BufferUpload::Orphan, Renderer::BufferUpload::SubData}) {
-            engine.renderer().setBufferUpload(mode);
-            std::vector<double> ms;
-            for (int r = 0; r < rounds; ++r) {
-                ms.push_back(measure(100, true, target, [&](int f) { engine.frame(motion, f / 60.0f); }));
-            }
-            std::printf("%-8s %8.3f ms\n", mode == Renderer::BufferUpload::Orphan ? "orphan" : "subdata", median(ms));
+        std::vector<double> orphan, subData;
+        for (int r = 0; r < rounds; ++r) {
+            engine.renderer().setBufferUpload(Renderer::BufferUpload::Orphan);
+            orphan.push_back(measure(10, true, target, [&](int f) { engine.frame(motion, f / 60.0f); }));
+            engine.renderer().setBufferUpload(Renderer::BufferUpload::SubData);
+            subData.push_back(measure(10, true, target, [&](int f) { engine.frame(motion, f / 60.0f); }));
         }
+        std::vector<double> ratios;
+        for (size_t i = 0; i < orphan.size(); ++i) ratios.push_back(subData[i] / orphan[i]);
+        std::printf("orphan %.3f ms, subdata %.3f ms, paired ratio subdata / orphan %.3f\n", median(orphan),
+                    median(subData), median(ratios));
         engine.destroy();
         target.destroy();
     }

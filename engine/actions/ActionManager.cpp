@@ -23,7 +23,10 @@ void stopAndRelease(std::vector<Action*>& actions) {
 }
 }  // namespace
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    compact();
+}
 
 ActionManager::Element* ActionManager::findElement(const Node* target) const {
     auto it = _byTarget.find(target);
@@ -60,14 +63,12 @@ void ActionManager::detachElement(Element* element, std::vector<Action*>* outAct
         if (slot.action) outActions->push_back(slot.action);
     }
     element->slots.clear();
-    if (_updateDepth > 0) {
-        // The update loop may still hold this element; it is freed by compact().
-        element->detached = true;
-        _needsCompaction = true;
-    } else {
-        _elements.erase(std::find(_elements.begin(), _elements.end(), element));
-        delete element;
-    }
+    // Freed by compact(): an update loop may still hold the element, and erasing from
+    // _elements one by one would make removing many targets (a scene's cleanup) quadratic.
+    element->detached = true;
+    _needsCompaction = true;
+    ++_detachedCount;
+    if (_updateDepth == 0 && _detachedCount * 2 > _elements.size()) compact();
 }
 
 void ActionManager::removeSlotAt(Element* element, size_t index) {
@@ -79,7 +80,8 @@ void ActionManager::removeSlotAt(Element* element, size_t index) {
         _needsCompaction = true;
     } else {
         element->slots.erase(element->slots.begin() + static_cast<std::ptrdiff_t>(index));
-        if (element->slots.empty()) {
+        // A paused target stays known, so the actions it gets later start paused too.
+        if (element->slots.empty() && !element->paused) {
             std::vector<Action*> none;
             detachElement(element, &none);
         }
@@ -89,11 +91,13 @@ void ActionManager::removeSlotAt(Element* element, size_t index) {
 
 void ActionManager::removeAllActions() {
     std::vector<Action*> released;
-    // Copy: detaching outside an update erases from _elements.
-    std::vector<Element*> elements = _elements;
-    for (Element* element : elements) {
+    // Counted as an update so that no element is freed while this loop still reads them.
+    ++_updateDepth;
+    for (Element* element : _elements) {
         if (!element->detached) detachElement(element, &released);
     }
+    --_updateDepth;
+    if (_updateDepth == 0) compact();
     stopAndRelease(released);
 }
 
@@ -186,11 +190,32 @@ size_t ActionManager::getNumberOfRunningActionsInTargetByTag(const Node* target,
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* element = findElement(target)) element->paused = true;
+    if (!target) return;
+    Element* element = findElement(target);
+    if (!element) {
+        // Remembered even without actions, as the scheduler does: a node paused before it
+        // runs anything must not have its first action step.
+        element = new Element{target, {}, true, false};
+        _elements.push_back(element);
+        _byTarget.emplace(target, element);
+        return;
+    }
+    element->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* element = findElement(target)) element->paused = false;
+    Element* element = findElement(target);
+    if (!element) return;
+    element->paused = false;
+    bool empty = std::none_of(element->slots.begin(), element->slots.end(),
+                              [](const Slot& slot) { return slot.action; });
+    if (!empty) return;
+    if (_updateDepth > 0) {
+        _needsCompaction = true;
+    } else {
+        std::vector<Action*> none;
+        detachElement(element, &none);
+    }
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -249,6 +274,7 @@ void ActionManager::update(float dt) {
 
 void ActionManager::compact() {
     _needsCompaction = false;
+    _detachedCount = 0;
     std::vector<Element*> kept;
     kept.reserve(_elements.size());
     for (Element* element : _elements) {
@@ -257,7 +283,7 @@ void ActionManager::compact() {
             slots.erase(std::remove_if(slots.begin(), slots.end(),
                                        [](const Slot& slot) { return !slot.action; }),
                         slots.end());
-            if (!slots.empty()) {
+            if (!slots.empty() || element->paused) {
                 kept.push_back(element);
                 continue;
             }

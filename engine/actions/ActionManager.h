@@ -32,8 +32,9 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
     // Starts `action` on `target` (action->startWithTarget(target)) and runs it from the next
-    // update(). `paused` only applies when the target has no running actions yet; otherwise the
-    // target keeps its current paused state. Adding an action that is running (on any target,
+    // update(). `paused` only applies to a target the manager does not know yet; a known target
+    // (one with actions, or one paused by pauseTarget even before it had any) keeps its paused
+    // state. Adding an action that is running (on any target,
     // also inside another action), a null action or a null target logs an error and changes
     // nothing; a finished or removed action may be added again.
     void addAction(Action* action, Node* target, bool paused);
@@ -53,6 +54,9 @@ public:
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
 
+    // A pause is remembered also for a target without actions, until resumeTarget or
+    // removeAllActionsFromTarget (which forgets the target, as the scheduler's
+    // unscheduleAllForTarget does).
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
@@ -82,7 +86,7 @@ private:
     void detachElement(Element* element, std::vector<Action*>* outActions);
     // Removes one action: stops and releases it.
     void removeSlotAt(Element* element, size_t index);
-    // Drops the empty slots and elements left by changes made during update().
+    // Frees detached elements and drops empty slots and empty, unpaused elements.
     void compact();
 
     std::vector<Element*> _elements;  // insertion order
@@ -90,6 +94,7 @@ private:
     uint64_t _updateSerial = 0;
     int _updateDepth = 0;
     bool _needsCompaction = false;
+    size_t _detachedCount = 0;  // detached elements not yet freed by compact()
 };
 
 }  // namespace engine

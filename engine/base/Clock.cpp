@@ -51,7 +51,10 @@ bool Clock::isVirtual() {
 }
 
 void Clock::advance(double seconds) {
-    if (!g_virtual.load() || seconds <= 0.0) return;
+    // Also refuses NaN; the cap keeps the conversion to microseconds in range.
+    constexpr double kMaxStepSeconds = 1e9;
+    if (!g_virtual.load() || !(seconds > 0.0)) return;
+    if (seconds > kMaxStepSeconds) seconds = kMaxStepSeconds;
     g_virtualMicros.fetch_add(static_cast<int64_t>(seconds * 1e6 + 0.5));
 }
 

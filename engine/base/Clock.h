@@ -19,7 +19,7 @@ public:
     static void useVirtual(int64_t startMillis = 0);
     static void useReal();
     static bool isVirtual();
-    // Moves virtual time forward; ignored on the real clock.
+    // Moves virtual time forward; ignored on the real clock and for non-positive or NaN steps.
     static void advance(double seconds);
 };
 

@@ -1,6 +1,16 @@
 #include "engine/base/Random.h"
 
+#include <cmath>
+
 namespace engine {
+namespace {
+// The standard distribution may round up to `high` itself (a draw just below 1 scaled by the
+// width); the documented range is half-open.
+float uniformBelow(float low, float high) {
+    float value = std::uniform_real_distribution<float>(low, high)(randomEngine());
+    return value < high ? value : std::nextafter(high, low);
+}
+}  // namespace
 
 std::mt19937& randomEngine() {
     static std::mt19937 engine(5489u);
@@ -12,11 +22,11 @@ void randomSeed(uint32_t seed) {
 }
 
 float random01() {
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(randomEngine());
+    return uniformBelow(0.0f, 1.0f);
 }
 
 float randomMinus1To1() {
-    return std::uniform_real_distribution<float>(-1.0f, 1.0f)(randomEngine());
+    return uniformBelow(-1.0f, 1.0f);
 }
 
 int randomInt(int low, int high) {
@@ -26,7 +36,7 @@ int randomInt(int low, int high) {
 
 float randomFloat(float low, float high) {
     if (high <= low) return low;
-    return std::uniform_real_distribution<float>(low, high)(randomEngine());
+    return uniformBelow(low, high);
 }
 
 }  // namespace engine

@@ -286,7 +286,7 @@ std::string FileUtils::resolveLocked(const std::string& name, bool wantDirectory
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
-    if (isAbsolutePath(filename)) return filename;
+    if (isAbsolutePath(filename)) return isRegularFile(filename) ? filename : "";
     std::lock_guard lock(_mutex);
     auto cached = _fullPathCache.find(filename);
     if (cached != _fullPathCache.end()) return cached->second;

@@ -43,9 +43,10 @@ public:
     void addSearchResolutionsOrder(const std::string& order, bool front = false);
     std::vector<std::string> getSearchResolutionsOrder() const;
 
-    // The full path of an existing file, "" when there is none; absolute names are returned
-    // unchanged. Hits are cached (misses are not); call purgeCachedEntries() after files were
-    // removed or shadowed below the search paths.
+    // The full path of an existing regular file, "" when there is none. An absolute name that
+    // names one is returned unchanged (and never cached). Hits of relative names are cached
+    // (misses are not); call purgeCachedEntries() after files were removed or shadowed below
+    // the search paths.
     std::string fullPathForFilename(const std::string& filename) const;
     void purgeCachedEntries();
 

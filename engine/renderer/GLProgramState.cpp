@@ -14,8 +14,8 @@ namespace {
 
 constexpr const char* kTag = "GLProgramState";
 
-std::unordered_map<GLProgram*, GLProgramState*>& sharedStates() {
-    static std::unordered_map<GLProgram*, GLProgramState*> states;
+std::unordered_map<GLProgram*, RefPtr<GLProgramState>>& sharedStates() {
+    static std::unordered_map<GLProgram*, RefPtr<GLProgramState>> states;
     return states;
 }
 
@@ -48,10 +48,10 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {
     if (!program) return nullptr;
     auto& states = sharedStates();
     auto it = states.find(program);
-    if (it != states.end()) return it->second;
-    auto* state = new GLProgramState();  // the registry keeps this reference
+    if (it != states.end()) return it->second.get();
+    auto* state = new GLProgramState();
     state->_program = program;
-    states.emplace(program, state);
+    states.emplace(program, RefPtr<GLProgramState>::adopt(state));  // the registry's reference
     return state;
 }
 
@@ -67,7 +67,7 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& 
 void GLProgramState::purgeSharedStates() {
     auto states = std::move(sharedStates());
     sharedStates().clear();
-    for (auto& entry : states) entry.second->release();
+    states.clear();
 }
 
 GLProgramState::~GLProgramState() {

@@ -60,6 +60,13 @@ void GLStateCache::bindTexture2D(int unit, uint32_t texture) {
     ++g_counters.textureBinds;
 }
 
+void GLStateCache::bindTexture2DNow(int unit, uint32_t texture) {
+    if (unit < 0 || unit >= kMaxTextureUnits) return;
+    g_state.activeUnit = kUnknown;
+    g_state.textures[unit] = kUnknown;
+    bindTexture2D(unit, texture);
+}
+
 uint32_t GLStateCache::boundTexture2D(int unit) {
     if (unit < 0 || unit >= kMaxTextureUnits) return 0;
     return g_state.textures[unit] == kUnknown ? 0 : g_state.textures[unit];

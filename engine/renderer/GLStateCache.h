@@ -37,6 +37,9 @@ public:
     // Binds a 2D texture to `unit` (0 … kMaxTextureUnits-1).
     static void bindTexture2D(int unit, uint32_t texture);
     static uint32_t boundTexture2D(int unit);
+    // Binds even when the cache believes the texture is bound: for uploads, which must never
+    // land in another texture because foreign code changed the binding behind the cache.
+    static void bindTexture2DNow(int unit, uint32_t texture);
     static void deleteTexture(uint32_t texture);
 
     static void useProgram(uint32_t program);

@@ -191,10 +191,19 @@ void Renderer::executeQueued() {
     visitQueue(0, 0);
     drawBatch();
     --_executing;
-    if (_executing == 0 && getQueuedCommandCount() == 0) {
-        for (QuadBlock& block : _quadBlocks) block.used = 0;
-        _quadBlock = 0;
+    if (_executing == 0) {
+        ++_executionId;
+        if (getQueuedCommandCount() == 0) {
+            for (QuadBlock& block : _quadBlocks) block.used = 0;
+            _quadBlock = 0;
+            _extraCommandsUsed = 0;
+        }
     }
+}
+
+QuadCommand* Renderer::allocateQuadCommand() {
+    if (_extraCommandsUsed == _extraCommands.size()) _extraCommands.emplace_back();
+    return &_extraCommands[_extraCommandsUsed++];
 }
 
 V3F_C4B_T2F_Quad* Renderer::allocateQuads(int count) {
@@ -280,6 +289,8 @@ void Renderer::executeCommand(RenderCommand* command, int depth) {
         case RenderCommand::Type::Custom:
             drawBatch();
             static_cast<CustomCommand*>(command)->execute();
+            // Callbacks may call GL directly; the next batch binds everything again.
+            GLStateCache::invalidate();
             break;
         case RenderCommand::Type::Group: {
             drawBatch();

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Rect.h"
 #include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/TrianglesCommand.h"
 #include "engine/renderer/Types.h"
 
 namespace engine {
 
+class QuadCommand;
 class TrianglesCommand;
 
 // The per-frame command queue.
@@ -105,6 +108,13 @@ public:
     // the cache (sprites do). The memory stays valid until the commands queued so far have
     // been executed (render(), or a flush() that leaves nothing queued).
     V3F_C4B_T2F_Quad* allocateQuads(int count);
+    // A quad command that lives until the commands queued so far have been executed: for a
+    // node drawn more than once before the queue runs (a brush stamped along a stroke).
+    QuadCommand* allocateQuadCommand();
+    // Changes each time queued commands have been executed; a node whose own command was
+    // queued under the current id must not queue that command again.
+    uint64_t getExecutionId() const { return _executionId; }
+
     // `out` = `in` with every vertex position transformed by `m`.
     static void transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out);
 
@@ -156,6 +166,9 @@ private:
     };
     std::vector<QuadBlock> _quadBlocks;
     size_t _quadBlock = 0;  // the block being filled
+    std::deque<QuadCommand> _extraCommands;  // a deque: elements never move
+    size_t _extraCommandsUsed = 0;
+    uint64_t _executionId = 1;
 
     FrameStats _stats;
     FrameStats _lastStats;

@@ -193,7 +193,7 @@ bool Texture2D::upload(const void* data, PixelFormat format, int width, int heig
     }
     GLenum glFormat, glType;
     glFormatFor(format, &glFormat, &glType);
-    GLStateCache::bindTexture2D(0, _name);
+    GLStateCache::bindTexture2DNow(0, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -244,7 +244,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     }
     GLenum glFormat, glType;
     glFormatFor(_format, &glFormat, &glType);
-    GLStateCache::bindTexture2D(0, _name);
+    GLStateCache::bindTexture2DNow(0, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, glFormat, glType, data);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -253,7 +253,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
 
 void Texture2D::applyParams() {
     if (_name == 0) return;
-    GLStateCache::bindTexture2D(0, _name);
+    GLStateCache::bindTexture2DNow(0, _name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(_params.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(_params.magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(_params.wrapS));
@@ -283,7 +283,7 @@ bool Texture2D::generateMipmap() {
                     _pixelsHigh);
         return false;
     }
-    GLStateCache::bindTexture2D(0, _name);
+    GLStateCache::bindTexture2DNow(0, _name);
     glGenerateMipmap(GL_TEXTURE_2D);
     _hasMipmaps = true;
     return true;

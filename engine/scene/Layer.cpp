@@ -1,7 +1,5 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/scene/Director.h"
-
 namespace engine {
 
 Layer* Layer::create() {
@@ -16,9 +14,7 @@ Layer* Layer::create() {
 
 bool Layer::init() {
     if (!Node::init()) return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    initFullScreen();
     return true;
 }
 

@@ -57,6 +57,12 @@ Node* Node::create() {
 
 bool Node::init() { return true; }
 
+void Node::initFullScreen() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(Director::getInstance()->getWinSize());
+}
+
 // --- tree ---------------------------------------------------------------------------------
 
 void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
@@ -106,8 +112,12 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->_parent = this;
     child->_transformUpdated = true;  // new parent: the model-view must be rebuilt
 
-    if (_cascadeColorEnabled) child->updateCascadeColor();
-    if (_cascadeOpacityEnabled) child->updateCascadeOpacity();
+    // Also when this parent does not cascade: a child that comes from a cascading parent must
+    // drop the colour it was shown in there.
+    if (_cascadeColorEnabled || child->_displayedColor != child->_realColor) child->updateCascadeColor();
+    if (_cascadeOpacityEnabled || child->_displayedOpacity != child->_realOpacity) {
+        child->updateCascadeOpacity();
+    }
 
     if (_running) {
         RefPtr<Node> keep(child);

@@ -278,6 +278,9 @@ protected:
 
     // Called whenever the displayed colour or opacity changed (vertex colours live there).
     virtual void updateColor() {}
+    // For scenes and layers: the design size, placed by the lower-left corner (ignore-anchor
+    // set) while scale and rotation pivot on the centre.
+    void initFullScreen();
     // Computes this node's model-view for a visit and returns the flags for its children.
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
 

@@ -97,6 +97,7 @@ HZSprite* HZSprite::spriteWithFile(const std::string& name) {
 HZSprite* HZSprite::spriteWithoutLoad(const std::string& name) {
     return make(new HZSprite(), [&](HZSprite* s) {
         if (!s->showPlaceholder()) return false;
+        s->_loaded = false;
         s->_spriteFileName = name;
         return true;
     });
@@ -318,12 +319,13 @@ Node* HZSprite::clone(bool copyBehaviour, bool clonePlainChildren) {
     copy->_spriteFileName = _spriteFileName;
     copy->_madeFromFrame = _madeFromFrame;
     copy->_loaded = _loaded;
-    copy->setOpacity(getOpacity());
-    copy->setColor(getColor());
     if (_blendFuncSet) copy->setBlendFunc(_blendFunc);
     copy->setFlippedX(isFlippedX());
     copy->setFlippedY(isFlippedY());
     copyProperties(this, copy, copyBehaviour);
+    // After copyProperties: taking over the selected state shows a look, which sets both.
+    copy->setOpacity(getOpacity());
+    copy->setColor(getColor());
     cloneChildrenInto(copy, copyBehaviour, clonePlainChildren);
     return copy;
 }

@@ -218,13 +218,14 @@ Node* HZSpriteImageView::clone(bool copyBehaviour, bool clonePlainChildren) {
     }
     if (!copy) return nullptr;
     if (!isZero(_keptContentSize) || _spriteFileName.empty()) copy->setContentSize(_keptContentSize);
-    copy->setOpacity(getOpacity());
-    copy->setColor(getColor());
     if (_childBlendFuncSet) copy->setBlendFunc(_childBlendFunc);
     copy->keepContentSize(_keepContentSize);
     copy->setCapInsets(_capInsets);
     copy->setScale9Enabled(_scale9Enabled);
     copyProperties(this, copy, copyBehaviour);
+    // After copyProperties: taking over the selected state shows a look, which sets both.
+    copy->setOpacity(getOpacity());
+    copy->setColor(getColor());
     cloneChildrenInto(copy, copyBehaviour, clonePlainChildren);
     return copy;
 }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -19,6 +21,7 @@
 #include "engine/scene/Director.h"
 #include "framework/platform/HZBridgeTransport.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DemoFrameworkScene.h"
 #include "platform/desktop/EngineTestApp.h"
 #include "platform/desktop/bridge/DesktopBridge.h"
 
@@ -51,10 +54,32 @@ bool saveShot(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "--demo NAME" (or "--demo=NAME") picks a demo scene; everything else is the common line.
+    std::string demo;
+    std::vector<char*> args(argv, argv + argc);
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string arg = args[i];
+        if (arg.rfind("--demo=", 0) == 0) {
+            demo = arg.substr(7);
+        } else if (arg == "--demo" && i + 1 < args.size()) {
+            demo = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i));
+        } else {
+            continue;
+        }
+        args.erase(args.begin() + static_cast<long>(i));
+        --i;
+    }
+    if (!demo.empty() && demo != "framework") {
+        std::fprintf(stderr, "tamvo: unknown demo \"%s\" (there is: framework)\n", demo.c_str());
+        return 2;
+    }
+
     CommandLine options;
     std::string error;
-    if (!tamvo::desktop::parseCommandLine(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "tamvo: %s\n%s", error.c_str(), tamvo::desktop::commandLineUsage());
+    if (!tamvo::desktop::parseCommandLine(static_cast<int>(args.size()), args.data(), &options, &error)) {
+        std::fprintf(stderr, "tamvo: %s\n%s  --demo framework  the node framework demo scene\n", error.c_str(),
+                     tamvo::desktop::commandLineUsage());
         return 2;
     }
     if (options.help) {
@@ -99,11 +124,16 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        tamvo::desktop::EngineTestApp app(options);
+        std::unique_ptr<Application> app;
+        if (demo == "framework") {
+            app = std::make_unique<tamvo::desktop::DemoFrameworkApp>(options);
+        } else {
+            app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
+        }
         RunOptions run;
         run.maxFrames = options.frames;
         run.virtualTime = headless;
-        status = app.run(run);
+        status = app->run(run);
         if (status == 0 && !options.shot.empty() && !saveShot(options.shot)) {
             std::fprintf(stderr, "tamvo: cannot write the screenshot %s\n", options.shot.c_str());
             status = 1;

@@ -18,10 +18,13 @@
 
 namespace assets_test {
 
-// The pack is written by the build into <binary dir>/assets.
+// The pack is written by the build into <binary dir>/assets. Without TAMVO_BINARY_DIR the
+// tests run in the binary dir (as CTest starts them). Always absolute: the engine's file
+// utilities resolve relative names against their own resource root.
 inline std::string packRoot() {
     const char* dir = std::getenv("TAMVO_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/assets/";
+    std::filesystem::path base = (dir && *dir) ? std::filesystem::path(dir) : std::filesystem::current_path();
+    return std::filesystem::absolute(base / "assets").string() + "/";
 }
 
 inline std::string packPath(const std::string& relative) { return packRoot() + relative; }

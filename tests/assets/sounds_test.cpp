@@ -81,6 +81,13 @@ TEST(Sounds, TheEngineLoadsEveryFile) {
         });
         EXPECT_TRUE(called) << file;
         EXPECT_TRUE(loaded) << file;
+        // Long sounds are streamed, so preloading does not open them: playing does.
+        if (engine::isLongSound(engine::probeSoundFile(packPath(file)))) {
+            int id = engine::AudioEngine::play(packPath(file), true, 0.0f);
+            EXPECT_NE(id, engine::AudioEngine::kInvalidId) << file;
+            EXPECT_EQ(engine::AudioEngine::getState(id), engine::AudioState::Playing) << file;
+            engine::AudioEngine::stop(id);
+        }
     }
     engine::AudioEngine::end();
 }

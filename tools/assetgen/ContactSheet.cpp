@@ -5,6 +5,7 @@
 
 #include "DogModel.h"
 #include "Grooming.h"
+#include "IndexedPng.h"
 #include "Items.h"
 #include "LayerImages.h"
 #include "Tasks.h"
@@ -14,9 +15,10 @@ namespace assetgen {
 namespace {
 
 constexpr int kMargin = 24;
-constexpr int kCell = 196;
-constexpr int kLabel = 26;
-constexpr int kPetCell = 380;
+constexpr int kCell = 150;
+constexpr int kLabel = 22;
+constexpr int kPetCell = 390;
+constexpr int kPetHeight = 250;
 
 void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
     cairo_save(cr);
@@ -34,14 +36,14 @@ void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
 
 }  // namespace
 
-bool writeContactSheet(const Pack& pack, const std::string& file, int width) {
+bool writeContactSheet(const Pack& pack, const std::string& file, int width, double scale) {
     std::vector<Pack::Thumbnail> thumbs = pack.thumbnails();
     int columns = std::max(1, (width - 2 * kMargin) / kCell);
     int rows = int((thumbs.size() + size_t(columns) - 1) / size_t(columns));
     int petColumns = std::max(1, std::min(6, (width - 2 * kMargin) / kPetCell));
     int petRows = (6 + petColumns - 1) / petColumns;
     int header = 90;
-    int height = header + petRows * (kPetCell + kLabel) + kMargin + rows * (kCell + kLabel) + kMargin;
+    int height = header + petRows * (kPetHeight + kLabel) + kMargin + rows * (kCell + kLabel) + kMargin;
 
     Pic sheet(width, height, true);
     cairo_t* cr = sheet.cr;
@@ -50,9 +52,9 @@ bool writeContactSheet(const Pack& pack, const std::string& file, int width) {
     bubbleText(cr, "TAMVO STAND-IN PACK", width / 2.0, 64, 40, rgb(0xffb3c7));
 
     for (int i = 0; i < 6; ++i) {
-        double x = kMargin + (i % petColumns) * kPetCell, y = header + (i / petColumns) * (kPetCell + kLabel);
+        double x = kMargin + (i % petColumns) * kPetCell, y = header + (i / petColumns) * (kPetHeight + kLabel);
         cairo_new_path(cr);
-        roundRect(cr, x + 6, y + 6, kPetCell - 12, kPetCell - 12, 24);
+        roundRect(cr, x + 6, y + 6, kPetCell - 12, kPetHeight - 12, 24);
         fillFlat(cr, rgb(0xe3f4ff));
         cairo_new_path(cr);
         const PetLook& pet = petLook(i + 1);
@@ -75,18 +77,18 @@ bool writeContactSheet(const Pack& pack, const std::string& file, int width) {
                 cairo_surface_destroy(layer);
             }
         };
-        double s = 0.2;
-        drawDogPreview(cr, pet, x + kPetCell * 0.18, y + kPetCell - 40, s, layers);
-        drawDogPreview(cr, pet, x + kPetCell * 0.5, y + kPetCell - 40, s);
+        double s = 0.27;
+        drawDogPreview(cr, pet, x + kPetCell * 0.18, y + kPetHeight - 22, s, layers);
+        drawDogPreview(cr, pet, x + kPetCell * 0.5, y + kPetHeight - 22, s);
         int look = (i * 2) % 10 + 1;
-        drawDogPreview(cr, pet, x + kPetCell * 0.82, y + kPetCell - 40, s,
+        drawDogPreview(cr, pet, x + kPetCell * 0.82, y + kPetHeight - 22, s,
                        [&](cairo_t* c, const std::string& slot) { drawGarment(c, look, look, look, slot); });
         char name[32];
         std::snprintf(name, sizeof name, "%03d %s", pet.number, pet.name);
-        labelText(cr, name, x + 16, y + kPetCell + 16, 14, kInk);
+        labelText(cr, name, x + 16, y + kPetHeight + 14, 13, kInk);
     }
 
-    int top = header + petRows * (kPetCell + kLabel) + kMargin;
+    int top = header + petRows * (kPetHeight + kLabel) + kMargin;
     for (size_t i = 0; i < thumbs.size(); ++i) {
         const Pack::Thumbnail& t = thumbs[i];
         double x = kMargin + double(i % size_t(columns)) * kCell;
@@ -98,12 +100,24 @@ bool writeContactSheet(const Pack& pack, const std::string& file, int width) {
         cairo_paint(cr);
         std::string label = t.path;
         // Keep the tail of long paths: the file name is what identifies a picture.
-        double cap = 8;
+        double cap = 7;
         while (label.size() > 4 && strokeTextWidth(label, cap) > kCell - 8) label = label.substr(1);
         labelText(cr, label, x + 4, y + kCell + 14, cap, rgb(0x6a5a55));
     }
     cairo_surface_flush(sheet.surface);
-    std::vector<uint8_t> bytes = encodePng(sheet.surface);
+    std::vector<uint8_t> bytes;
+    if (scale < 1.0) {
+        // A smaller copy for documents, filtered down from the full sheet.
+        int w = std::max(1, int(width * scale)), h = std::max(1, int(height * scale));
+        Pic small(w, h, true);
+        cairo_scale(small.cr, double(w) / width, double(h) / height);
+        cairo_set_source_surface(small.cr, sheet.surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(small.cr), CAIRO_FILTER_BEST);
+        cairo_paint(small.cr);
+        bytes = encodeIndexedPng(small.surface);
+    } else {
+        bytes = encodePng(sheet.surface);
+    }
     FILE* f = std::fopen(file.c_str(), "wb");
     if (!f) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", file.c_str());

@@ -44,6 +44,8 @@ const std::vector<BoneDef>& dogBones() {
         {"legFR", "root", 62, 0},
         {"legBL", "root", -136, 0},
         {"legBR", "root", 136, 0},
+        // Where the leg layers are reported: the middle of the legs, not the feet.
+        {"legs", "root", 0, 100},
         // Anchors for the spots the tools clean: spread over head, body, legs and tail.
         {"point01", "face02", -110, 545},
         {"point02", "face02", 110, 545},
@@ -83,11 +85,11 @@ const std::vector<SlotDef>& dogSlots() {
         std::vector<SlotDef> s = {
             {"dress13", "bone9"},
             {"tail", "tail"}, {"clean09", "tail"}, {"clean27", "tail"}, {"dress15", "tail"},
-            {"legBL", "legBL"}, {"legBR", "legBR"}, {"clean07", "root"}, {"clean08", "root"},
+            {"legBL", "legBL"}, {"legBR", "legBR"}, {"clean07", "legs"}, {"clean08", "legs"},
             {"dress10", "legBL"}, {"dress11", "legBR"}, {"dress08", "legBL"}, {"dress09", "legBR"},
             {"body", "bone9"}, {"clean03", "clean03"}, {"clean17", "bone9"}, {"clean04", "bone9"},
             {"dress02", "bone9"}, {"dress12", "bone9"}, {"dress16", "bone9"}, {"dress14", "bone9"},
-            {"legFL", "legFL"}, {"legFR", "legFR"}, {"clean05", "root"}, {"clean19", "root"}, {"clean06", "root"},
+            {"legFL", "legFL"}, {"legFR", "legFR"}, {"clean05", "legs"}, {"clean19", "legs"}, {"clean06", "legs"},
             {"dress04", "legFL"}, {"dress05", "legFR"}, {"dress06", "legFL"}, {"dress07", "legFR"},
             {"clean10", "bone9"}, {"dress03", "bone9"}, {"dress17", "bone9"},
         };
@@ -113,7 +115,7 @@ const std::vector<SlotDef>& dogSlots() {
             {"clean16", "earL"}, {"clean15", "earR"}, {"clean25", "earL"}, {"clean26", "earR"},
             {"clean18", "face02"}, {"clean28", "face02"}, {"clean41", "face02"},
             {"eyeL", "eyeL"}, {"eyeR", "eyeR"}, {"nose", "clean15"}, {"mouth", "mouth"},
-            {"clean01", "clean01"}, {"clean20", "clean15"}, {"clean22", "face02"}, {"clean21", "face02"},
+            {"clean01", "clean01"}, {"clean20", "clean15"}, {"clean22", "mouth"}, {"clean21", "mouth"},
             {"clean02", "face02"}, {"dress01", "face02"}, {"clean23", "root"}, {"clean24", "root"},
             {"box", "root"},
         };

@@ -45,7 +45,6 @@ void addRegion(AtlasBuilder& atlas, SpineSkeleton& sk, const std::string& skin, 
 
 void animations(SpineSkeleton& sk) {
     using K1 = SpineSkeleton::Key1;
-    using K2 = SpineSkeleton::Key2;
     auto eyes = [&](const std::string& anim, const std::vector<std::pair<double, std::string>>& keys) {
         sk.attachment(anim, "eyeL", keys);
         sk.attachment(anim, "eyeR", keys);
@@ -117,7 +116,6 @@ void animations(SpineSkeleton& sk) {
     eyes("aniCloseeye01", {{0, "eye_open"}, {0.15, "eye_closed"}, {0.3, "eye_closed"}});
     eyes("aniCloseeye02", {{0, "eye_closed"}, {1.0, "eye_closed"}});
     eyes("aniCloseeye03", {{0, "eye_closed"}, {0.2, "eye_open"}, {0.3, "eye_open"}});
-    (void)K2{};
 }
 
 void writeDog(Pack& pack) {

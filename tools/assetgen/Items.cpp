@@ -425,7 +425,7 @@ void drawTattoo(cairo_t* cr, int n) {
     }
 }
 
-// A picture of the item, with the item placed by `place` (which sets up the transform).
+// A w × h picture of an item drawn around (ox, oy) at the given scale.
 template <class Draw>
 void writeItem(Pack& pack, const std::string& path, int w, int h, double ox, double oy, double scale, Draw draw) {
     Pic pic(w, h);

@@ -14,7 +14,7 @@ cairo_status_t appendToVector(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
-constexpr int kThumbnailSize = 180;
+constexpr int kThumbnailSize = 140;
 
 cairo_surface_t* makeThumbnail(cairo_surface_t* source) {
     int w = cairo_image_surface_get_width(source);

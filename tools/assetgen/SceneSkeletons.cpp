@@ -276,6 +276,7 @@ void letterPicture(cairo_t* cr, bool open) {
         roundRect(cr, -250, y - 100, 500, 200, 24);
         fillFlat(cr, i == 1 ? rgb(0xdff4ff) : rgb(0xfff0f5));
         outline(cr, 4, kInk, 0.6);
+        // The preview flips y for pictures; here y already points up, so the scale is negative.
         drawDogPreview(cr, pet, i == 1 ? -120 : -140, y - 90, -0.26);
         cairo_new_path(cr);
         if (i == 0) {

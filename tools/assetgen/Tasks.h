@@ -40,7 +40,8 @@ Tasks allTasks();
 void runTasks(const Tasks& tasks, Pack& pack, unsigned threads);
 
 // Draws every picture of `pack` (which must have kept thumbnails) and every pet skin on one
-// sheet, `width` pixels wide. Returns false when the file cannot be written.
-bool writeContactSheet(const Pack& pack, const std::string& file, int width);
+// sheet, `width` pixels wide, written scaled by `scale` (at most 1). Returns false when the
+// file cannot be written.
+bool writeContactSheet(const Pack& pack, const std::string& file, int width, double scale);
 
 }  // namespace assetgen

@@ -188,9 +188,8 @@ Scene* createEngineDemoScene() {
     row->setPosition(origin.x, origin.y + h * 0.64f);
     scene->addChild(row, 2);
     row->schedule(
-        [row](float) {
-            static float time = 0;
-            time += 1.0f / 60.0f;
+        [row, time = 0.0f](float dt) mutable {
+            time += dt;
             int i = 0;
             for (Node* child : row->getChildren()) {
                 child->setPositionY(std::sin(time * 3.0f + i * 0.7f) * 18.0f);
@@ -253,8 +252,7 @@ Scene* createEngineDemoScene() {
     // The brush and eraser live with the canvas (retained by the callback below).
     RefPtr<Sprite> keepBrush(brush);
     canvas->schedule(
-        [canvas, keepBrush](float) {
-            static float phase = 0;
+        [canvas, keepBrush, phase = 0.0f](float) mutable {
             phase += 0.35f;
             canvas->begin();
             paintWave(canvas, keepBrush.get(), phase, 30);

@@ -313,8 +313,16 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/)
     // Transformed now, while this sprite is in the cache; the renderer then only copies.
     V3F_C4B_T2F_Quad* world = renderer->allocateQuads(1);
     Renderer::transformQuads(&_quad, 1, transform, world);
-    _quadCommand.initWorldSpace(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, world, 1);
-    renderer->addCommand(&_quadCommand);
+    // Drawn again before the queue ran (a stamped brush): each stamp needs a command of its own.
+    QuadCommand* command = &_quadCommand;
+    if (_queuedIn == renderer && _queuedExecution == renderer->getExecutionId()) {
+        command = renderer->allocateQuadCommand();
+    } else {
+        _queuedIn = renderer;
+        _queuedExecution = renderer->getExecutionId();
+    }
+    command->initWorldSpace(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, world, 1);
+    renderer->addCommand(command);
 }
 
 }  // namespace engine

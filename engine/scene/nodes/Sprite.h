@@ -122,6 +122,9 @@ protected:
     mutable RefPtr<GLProgramState> _programState;
     V3F_C4B_T2F_Quad _quad;
     QuadCommand _quadCommand;
+    // The renderer and execution the own command was last queued in.
+    Renderer* _queuedIn = nullptr;
+    uint64_t _queuedExecution = 0;
 };
 
 }  // namespace engine

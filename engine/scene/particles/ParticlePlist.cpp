@@ -1,9 +1,6 @@
 #include "engine/scene/particles/ParticlePlist.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -38,6 +35,13 @@ float number(const PlistValue& dict, const char* key, float fallback = 0.0f) {
     return std::isfinite(f) ? f : fallback;
 }
 
+// A whole-number setting (a mode, a GL blend constant): `fallback` when absent or not a
+// number, -1 (known to none of them) when beyond int, as converting such a float is undefined.
+int wholeNumber(const PlistValue& dict, const char* key, int fallback) {
+    const float f = number(dict, key, static_cast<float>(fallback));
+    return f >= -2147483648.0f && f < 2147483648.0f ? static_cast<int>(f) : -1;
+}
+
 Color4F color(const PlistValue& dict, const char* prefix) {
     std::string p(prefix);
     return Color4F(number(dict, (p + "Red").c_str()), number(dict, (p + "Green").c_str()),
@@ -48,8 +52,8 @@ std::string text(const PlistValue& dict, const char* key) {
     return std::string(dict.get(key).asString());
 }
 
-uint32_t blendFactor(float value, uint32_t fallback) {
-    switch (static_cast<int>(value)) {
+uint32_t blendFactor(int value, uint32_t fallback) {
+    switch (value) {
         case 0: return blend::kZero;
         case 1: return blend::kOne;
         case 0x0300: return blend::kSrcColor;
@@ -81,10 +85,10 @@ bool readParticleConfig(const PlistValue& d, ParticleConfig* out, std::string* o
     }
     c.maxParticles = static_cast<int>(maxParticles);
 
-    const int type = static_cast<int>(number(d, "emitterType", 0.0f));
+    const int type = wholeNumber(d, "emitterType", 0);
     if (type != 0 && type != 1) return fail(outError, "unknown emitterType");
     c.mode = type == 0 ? ParticleConfig::EmitterMode::Gravity : ParticleConfig::EmitterMode::Radius;
-    const int positionType = static_cast<int>(number(d, "positionType", 0.0f));
+    const int positionType = wholeNumber(d, "positionType", 0);
     c.positionType = positionType == 1   ? ParticleConfig::PositionType::Relative
                      : positionType == 2 ? ParticleConfig::PositionType::Grouped
                                          : ParticleConfig::PositionType::Free;
@@ -112,9 +116,8 @@ bool readParticleConfig(const PlistValue& d, ParticleConfig* out, std::string* o
     c.startColorVar = color(d, "startColorVariance");
     c.endColor = color(d, "finishColor");
     c.endColorVar = color(d, "finishColorVariance");
-    c.blendFunc.src = blendFactor(number(d, "blendFuncSource", blend::kSrcAlpha), blend::kSrcAlpha);
-    c.blendFunc.dst = blendFactor(number(d, "blendFuncDestination", blend::kOneMinusSrcAlpha),
-                                  blend::kOneMinusSrcAlpha);
+    c.blendFunc.src = blendFactor(wholeNumber(d, "blendFuncSource", -1), blend::kSrcAlpha);
+    c.blendFunc.dst = blendFactor(wholeNumber(d, "blendFuncDestination", -1), blend::kOneMinusSrcAlpha);
 
     c.gravity = Vec2(number(d, "gravityx"), number(d, "gravityy"));
     c.speed = number(d, "speed");
@@ -139,40 +142,6 @@ bool readParticleConfig(const PlistValue& d, ParticleConfig* out, std::string* o
     return true;
 }
 
-namespace {
-
-// Inflates a zlib or gzip stream up to `limit` bytes; quiet, the caller reports.
-bool inflateQuietly(const std::vector<uint8_t>& input, size_t limit, std::vector<uint8_t>* out) {
-    if (input.size() > UINT_MAX) return false;
-    const bool gzip = isGzipHeader(input.data(), input.size());
-    z_stream stream{};
-    if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(input.data());
-    stream.avail_in = static_cast<uInt>(input.size());
-    out->assign(std::min(limit, std::max<size_t>(input.size() * 4, 4096)), 0);
-    size_t produced = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        if (produced == out->size()) {
-            if (out->size() >= limit) break;
-            out->resize(std::min(limit, out->size() * 2));
-        }
-        stream.next_out = out->data() + produced;
-        stream.avail_out = static_cast<uInt>(out->size() - produced);
-        const uInt room = stream.avail_out;
-        result = inflate(&stream, Z_NO_FLUSH);
-        produced += room - stream.avail_out;
-        if (result == Z_BUF_ERROR && stream.avail_out != 0) break;  // input ended early
-        if (result == Z_BUF_ERROR) result = Z_OK;
-    }
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END) return false;
-    out->resize(produced);
-    return true;
-}
-
-}  // namespace
-
 Image* decodeEmbeddedParticleImage(const std::string& base64, std::string* outError) {
     std::vector<uint8_t> bytes;
     if (!base64DecodeQuiet(base64, &bytes) || bytes.empty()) {
@@ -181,7 +150,8 @@ Image* decodeEmbeddedParticleImage(const std::string& base64, std::string* outEr
     }
     if (isGzipHeader(bytes.data(), bytes.size()) || isZlibHeader(bytes.data(), bytes.size())) {
         std::vector<uint8_t> inflated;
-        if (!inflateQuietly(bytes, kMaxEmbeddedImageBytes, &inflated)) {
+        if (inflateDataQuiet(bytes.data(), bytes.size(), kMaxEmbeddedImageBytes, &inflated) !=
+            InflateStatus::Ok) {
             if (outError) *outError = "textureImageData does not inflate";
             return nullptr;
         }

@@ -89,19 +89,14 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, T
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    FileUtils* files = FileUtils::getInstance();
     std::string full = existingFile(plistFile);
     if (full.empty()) {
         ENGINE_LOGD(kTag, "particle file %s not found", plistFile.c_str());
         return nullptr;
     }
-    std::vector<uint8_t> bytes = files->getDataFromFile(full);
-    if (bytes.empty()) {
-        ENGINE_LOGD(kTag, "particle file %s is empty", full.c_str());
-        return nullptr;
-    }
-    PlistValue plist = PlistValue::readBytes(bytes.data(), bytes.size());
-    if (plist.isNone()) return nullptr;  // the property-list reader wrote the line
+    // Read by path so that the property-list reader's one line names the file.
+    PlistValue plist = PlistValue::readFile(full);
+    if (plist.isNone()) return nullptr;
 
     ParticleConfig config;
     std::string error;

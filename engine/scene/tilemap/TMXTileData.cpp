@@ -1,12 +1,9 @@
 #include "engine/scene/tilemap/TMXTileData.h"
 
-#include <zlib.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdint>
 
 #include "engine/formats/Base64.h"
+#include "engine/formats/Inflate.h"
 
 namespace engine::tmx {
 
@@ -53,27 +50,6 @@ bool decodeCsv(std::string_view text, size_t count, std::vector<uint32_t>* out,
     return true;
 }
 
-// Inflates exactly `expected` bytes from a zlib or gzip stream; anything else is an error.
-// Quiet: the map loader reports the failure once, with the file name.
-bool inflateExactly(const std::vector<uint8_t>& input, bool gzip, size_t expected,
-                    std::vector<uint8_t>* out) {
-    if (input.size() > UINT_MAX || expected >= UINT_MAX) return false;
-    z_stream stream{};
-    if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK) return false;
-    // One spare byte shows a stream that has more than it should.
-    out->assign(expected + 1, 0);
-    stream.next_in = const_cast<Bytef*>(input.data());
-    stream.avail_in = static_cast<uInt>(input.size());
-    stream.next_out = out->data();
-    stream.avail_out = static_cast<uInt>(out->size());
-    int result = inflate(&stream, Z_FINISH);
-    const size_t produced = out->size() - stream.avail_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != expected) return false;
-    out->resize(expected);
-    return true;
-}
-
 }  // namespace
 
 bool decodeTileData(std::string_view payload, std::string_view encoding,
@@ -94,10 +70,16 @@ bool decodeTileData(std::string_view payload, std::string_view encoding,
         if (expected / 1032 > bytes.size() + 64) {
             return fail(outError, "compressed data is too short for the layer");
         }
+        // The attribute names the stream kind; a stream of the other kind is damage. Output is
+        // bounded by what the layer needs.
+        const bool gzip = compression == "gzip";
+        const bool headerMatches = gzip ? isGzipHeader(bytes.data(), bytes.size())
+                                        : isZlibHeader(bytes.data(), bytes.size());
         std::vector<uint8_t> inflated;
-        if (!inflateExactly(bytes, compression == "gzip", expected, &inflated)) {
-            return fail(outError, compression == "gzip"
-                                      ? "gzip data does not inflate to one id per cell"
+        if (!headerMatches ||
+            inflateDataQuiet(bytes.data(), bytes.size(), expected, &inflated) != InflateStatus::Ok ||
+            inflated.size() != expected) {
+            return fail(outError, gzip ? "gzip data does not inflate to one id per cell"
                                       : "zlib data does not inflate to one id per cell");
         }
         bytes = std::move(inflated);

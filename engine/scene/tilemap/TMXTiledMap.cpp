@@ -92,8 +92,9 @@ bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseD
         textures.emplace_back(texture);
     }
 
-    setContentSize(Size(static_cast<float>(_info.width * _info.tileWidth),
-                        static_cast<float>(_info.height * _info.tileHeight)));
+    // In float: both factors may be 65536, and their int product would overflow.
+    setContentSize(Size(static_cast<float>(_info.width) * static_cast<float>(_info.tileWidth),
+                        static_cast<float>(_info.height) * static_cast<float>(_info.tileHeight)));
     for (size_t i = 0; i < _info.layers.size(); ++i) {
         TMXLayer* layer = TMXLayer::create(_info, i, textures);
         if (!layer) continue;

@@ -225,6 +225,34 @@ TEST_F(Manager, NodesPauseActionsWhileNotRunning) {
     node->onExit();
 }
 
+TEST_F(Manager, APauseIsRememberedWhileTheNodeHasNoActions) {
+    // Like the scheduler: a running node paused before it had actions, or after its last one
+    // finished, starts the next ones paused, and resuming lets them run.
+    node->onEnter();
+    node->pause();
+    EXPECT_TRUE(manager->isTargetPaused(node.get()));
+    node->setPosition(0, 0);
+    node->runAction(MoveTo::create(0.5f, {10, 0}));
+    step(0.0f);
+    step(1.0f, 2);
+    EXPECT_EQ(node->getPositionX(), 0.0f);
+    node->resume();
+    step(0.0f);
+    step(1.0f);
+    EXPECT_EQ(node->getPositionX(), 10.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+
+    node->pause();
+    node->runAction(MoveTo::create(0.5f, {20, 0}));
+    step(0.0f);
+    step(1.0f);
+    EXPECT_EQ(node->getPositionX(), 10.0f);
+    // Forgetting the target (as cleanup does) also forgets its pause.
+    node->stopAllActions();
+    EXPECT_FALSE(manager->isTargetPaused(node.get()));
+    node->onExit();
+}
+
 TEST_F(Manager, BadCallsLogAndChangeNothing) {
     captureErrors();
     RefPtr<Action> action = DelayTime::create(1);

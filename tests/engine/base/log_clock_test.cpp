@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -50,6 +51,9 @@ TEST(Clock, VirtualTimeMovesOnlyWhenAdvanced) {
     int64_t wall = Clock::wallMillis();
     Clock::advance(0.25);
     EXPECT_EQ(Clock::wallMillis() - wall, 250);
+    int64_t before = Clock::nowMillis();
+    for (double bad : {0.0, -1.0, std::nan("")}) Clock::advance(bad);
+    EXPECT_EQ(Clock::nowMillis(), before);
     Clock::useReal();
     EXPECT_FALSE(Clock::isVirtual());
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/MathUtil.h"
+#include "engine/base/Random.h"
 #include "engine/base/Rect.h"
 
 namespace engine {
@@ -47,6 +50,24 @@ TEST(Mat4, ProductInverseAndAffineRoundTrip) {
     Vec2 corner = ortho.transformPoint(Vec2(768, 1024));
     EXPECT_NEAR(corner.x, 1, 1e-5);
     EXPECT_NEAR(corner.y, 1, 1e-5);
+}
+
+TEST(Random, HalfOpenRangesNeverReturnTheirUpperEnd) {
+    // Finds a draw in the top 384 of the engine's 2^32 outputs: scaled into [1, 2) it rounds to
+    // 2 unless the range is enforced.
+    std::mt19937 probe(7u);
+    unsigned long long skip = 0;
+    while (probe() < 0xFFFFFE80u) ++skip;
+    for (int call = 0; call < 3; ++call) {
+        randomSeed(7u);
+        randomEngine().discard(skip);
+        float value = call == 0 ? randomFloat(1.0f, 2.0f) : call == 1 ? random01() : randomMinus1To1();
+        float high = call == 0 ? 2.0f : 1.0f;
+        EXPECT_LT(value, high) << call;
+        EXPECT_GT(value, high - 1e-6f) << call;
+    }
+    EXPECT_EQ(randomFloat(3.0f, 3.0f), 3.0f);
+    EXPECT_EQ(randomInt(5, 2), 5);
 }
 
 }  // namespace

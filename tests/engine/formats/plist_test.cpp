@@ -157,10 +157,15 @@ TEST(PlistTest, ReadsFilesAndReportsMissingOnes) {
     ASSERT_TRUE(value.isArray());
     EXPECT_EQ(value.at(0).asInt(), 5);
 
-    LogCapture log;
-    EXPECT_TRUE(PlistValue::readFile(folder.path() + "missing.plist").isNone());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("missing.plist"), std::string::npos);
+    // Each failure read by path writes one line, and that line names the file.
+    std::ofstream(folder.path() + "broken.plist") << "<plist><array><integer>5</array>";
+    std::ofstream(folder.path() + "wrong.plist") << wrap("<set/>");
+    for (const char* name : {"missing.plist", "broken.plist", "wrong.plist"}) {
+        LogCapture log;
+        EXPECT_TRUE(PlistValue::readFile(folder.path() + name).isNone()) << name;
+        ASSERT_EQ(log.lines.size(), 1u) << name;
+        EXPECT_NE(log.lines[0].find(folder.path() + name), std::string::npos) << log.lines[0];
+    }
 }
 
 TEST(PlistTest, DatesConvertBothWays) {

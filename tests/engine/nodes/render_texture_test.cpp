@@ -78,6 +78,24 @@ TEST_F(NodeTest, NodesVisitedBetweenBeginAndEndDrawInOrderWhateverTheirGlobalOrd
     EXPECT_EQ(image->getPixel(16, 16), Color4B(0, 255, 0, 255));
 }
 
+TEST_F(NodeTest, OneBrushStampedSeveralTimesLeavesEveryStamp) {
+    show();
+    RefPtr<RenderTexture> rt(RenderTexture::create(64, 16));
+    RefPtr<Sprite> brush(square(Color4B(255, 255, 255, 255), 0, 0, 8));
+    rt->beginWithClear(0, 0, 0, 1);
+    for (int i = 0; i < 4; ++i) {
+        brush->setPosition(float(i * 16), 4);
+        rt->renderNode(brush.get());
+    }
+    rt->end();
+    RefPtr<Image> image = RefPtr<Image>::adopt(rt->newImage());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(image->getPixel(i * 16 + 4, 8), Color4B(255, 255, 255, 255)) << i;
+        EXPECT_EQ(image->getPixel(i * 16 + 12, 8), Color4B(0, 0, 0, 255)) << i;
+    }
+    EXPECT_EQ(renderer()->getCurrentFrameStats().drawCalls, 1u);  // the four stamps share one call
+}
+
 TEST_F(NodeTest, NestedRenderTexturesRestoreTheOuterTarget) {
     Scene* scene = show();
     scene->addChild(LayerColor::create(Color4B(40, 40, 40, 255), 256, 256));

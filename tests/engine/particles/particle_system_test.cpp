@@ -9,8 +9,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/formats/Base64.h"
+#include "engine/formats/Plist.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/particles/ParticlePlist.h"
 #include "engine/scene/particles/ParticleSystem.h"
 #include "tests/engine/label/GLFixture.h"
 #include "tests/support/TempFolder.h"
@@ -309,7 +311,8 @@ TEST_F(ParticleSystemTest, BadFilesGiveNoneWithOneLogLine) {
         std::string path = write(c.name, c.text);
         LogCapture log;
         EXPECT_EQ(ParticleSystem::create(path), nullptr) << c.name;
-        EXPECT_EQ(log.lines.size(), 1u) << c.name;
+        ASSERT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_NE(log.lines[0].find(c.name), std::string::npos) << log.lines[0];
     }
     LogCapture log;
     EXPECT_EQ(ParticleSystem::create(dir.path() + "absent.plist"), nullptr);
@@ -320,6 +323,29 @@ TEST_F(ParticleSystemTest, BadFilesGiveNoneWithOneLogLine) {
     LogCapture picture;
     EXPECT_EQ(ParticleSystem::create(brokenPicture), nullptr);
     EXPECT_EQ(picture.lines.size(), 1u);
+}
+
+// Modes and blend constants far beyond int read as unknown values instead of going through an
+// out-of-range float-to-int conversion (undefined; caught by the fuzz build's sanitizer).
+TEST(ParticlePlistTest, ModeAndBlendNumbersBeyondIntReadAsUnknown) {
+    auto read = [](const std::map<std::string, float>& numbers, ParticleConfig* out) {
+        const std::string text = plist(numbers, {});
+        return readParticleConfig(PlistValue::readBytes(text.data(), text.size()), out, nullptr);
+    };
+    ParticleConfig config;
+    for (float huge : {3e9f, -3e9f, 1e30f}) {
+        auto numbers = basicNumbers();
+        numbers["emitterType"] = huge;
+        EXPECT_FALSE(read(numbers, &config)) << huge;
+
+        numbers = basicNumbers();
+        numbers["positionType"] = huge;
+        numbers["blendFuncSource"] = huge;
+        numbers["blendFuncDestination"] = huge;
+        ASSERT_TRUE(read(numbers, &config)) << huge;
+        EXPECT_EQ(config.positionType, ParticleConfig::PositionType::Free);
+        EXPECT_EQ(config.blendFunc, BlendFunc::alphaNonPremultiplied());
+    }
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ TEST_F(FileUtilsTest, AbsolutePathsPassThrough) {
     put("a.txt", "abc");
     std::string full = root.path() + "a.txt";
     EXPECT_EQ(fu->fullPathForFilename(full), full);
+    EXPECT_EQ(fu->fullPathForFilename(root.path() + "nope.txt"), "");
+    EXPECT_EQ(fu->fullPathForFilename(root.path()), "");  // a folder is no file
     EXPECT_TRUE(fu->isFileExist(full));
     EXPECT_FALSE(fu->isFileExist(root.path() + "nope.txt"));
     EXPECT_TRUE(fu->isDirectoryExist(root.path()));
@@ -194,10 +196,14 @@ TEST_F(FileUtilsTest, LookupsFromOtherThreadsSeeOneConsistentAnswer) {
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
     std::atomic<int> reads{0};
+    std::atomic<int> started{0};
     std::vector<std::thread> readers;
     for (int t = 0; t < 4; ++t) {
         readers.emplace_back([&] {
+            bool first = true;
             while (!stop.load()) {
+                if (first) ++started;
+                first = false;
                 std::string full = fu->fullPathForFilename("a.txt");
                 std::string text = fu->getStringFromFile("a.txt");
                 bool fullOk = full == root.path() + "zh-cn/a.txt" || full == root.path() + "a.txt";
@@ -207,6 +213,8 @@ TEST_F(FileUtilsTest, LookupsFromOtherThreadsSeeOneConsistentAnswer) {
             }
         });
     }
+    // On a busy machine the changes could otherwise all be over before a reader ran.
+    while (started.load() < 4) std::this_thread::yield();
     for (int i = 0; i < 300; ++i) {
         if (i % 2 == 0) {
             fu->addSearchPath("zh-cn/", true);

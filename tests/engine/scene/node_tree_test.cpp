@@ -135,6 +135,16 @@ TEST_F(NodeTree, ColourAndOpacityCascadeOnlyWhereEnabled) {
     Node* late = add(leaf->getParent(), 0, "late");
     EXPECT_EQ(late->getDisplayedColor(), Color3B(128, 255, 0));
 
+    // Moved under a parent that does not cascade, it shows its own values again.
+    RefPtr<Node> plain = Node::create();
+    leaf->removeFromParentAndCleanup(false);
+    RefPtr<Node> moved(leaf);
+    plain->addChild(leaf);
+    EXPECT_EQ(leaf->getDisplayedColor(), Color3B(255, 128, 255));
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 128);
+    plain->removeChild(leaf, false);
+    middle->addChild(leaf);
+
     root->setCascadeColorEnabled(false);
     EXPECT_EQ(middle->getDisplayedColor(), Color3B::white());
     EXPECT_EQ(leaf->getDisplayedColor(), Color3B(255, 128, 255));

@@ -274,6 +274,16 @@ protected:
     test::TempFolder dir;
 };
 
+TEST_F(TMXTiledMapTest, ContentSizeOfTheLargestAcceptedMapDoesNotOverflow) {
+    // 65536 tiles of 65536 pixels: the greatest width and tile width the reader accepts.
+    TMXTiledMap* tmx = TMXTiledMap::createWithXML(
+        "<map orientation=\"orthogonal\" width=\"65536\" height=\"1\" tilewidth=\"65536\" "
+        "tileheight=\"1\"/>",
+        "");
+    ASSERT_TRUE(tmx);
+    EXPECT_EQ(tmx->getContentSize(), Size(65536.0f * 65536.0f, 1));
+}
+
 TEST_F(TMXTiledMapTest, DrawsTheTilesWithFlipsAndSkipsUnknownIds) {
     TMXTiledMap* tmx = TMXTiledMap::create(write("m.tmx", map(kTileset, layer("ground", dataElement("zlib", kGids)))));
     ASSERT_TRUE(tmx);

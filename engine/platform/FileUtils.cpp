@@ -302,7 +302,6 @@ void FileUtils::purgeCachedEntries() {
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
-    if (isAbsolutePath(filename)) return isRegularFile(filename);
     return !fullPathForFilename(filename).empty();
 }
 
@@ -331,7 +330,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 }
 
 int64_t FileUtils::getFileSize(const std::string& filename) const {
-    std::string full = isAbsolutePath(filename) ? filename : fullPathForFilename(filename);
+    std::string full = fullPathForFilename(filename);
     struct stat st;
     if (!statPath(full, &st) || !S_ISREG(st.st_mode)) return -1;
     return static_cast<int64_t>(st.st_size);

@@ -14,7 +14,8 @@ namespace engine {
 // against the resolution orders (sub-folders tried first), so with search paths
 // {"<root>/zh-cn/", "<root>/"} and orders {"hd/", ""} the name "a/b.png" is tried as
 // "<root>/zh-cn/hd/a/b.png", "<root>/zh-cn/a/b.png", "<root>/hd/a/b.png", "<root>/a/b.png".
-// Relative search paths are taken relative to the resource root. Absolute names pass through.
+// Relative search paths are taken relative to the resource root. Absolute names are used as
+// given, without a search.
 //
 // All members are safe to call from any thread (loader threads read files too).
 class FileUtils {

@@ -89,10 +89,6 @@ void Renderer::clear(const Color4F& color) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void Renderer::addCommand(RenderCommand* command) {
-    addCommand(command, getCurrentRenderQueueId());
-}
-
 void Renderer::addCommand(RenderCommand* command, int renderQueueId) {
     if (!command) return;
     if (renderQueueId < 0 || renderQueueId >= static_cast<int>(_queues.size())) {
@@ -206,7 +202,7 @@ QuadCommand* Renderer::allocateQuadCommand() {
     return &_extraCommands[_extraCommandsUsed++];
 }
 
-V3F_C4B_T2F_Quad* Renderer::allocateQuads(int count) {
+V3F_C4B_T2F_Quad* Renderer::allocateQuadsSlow(int count) {
     if (count <= 0) return nullptr;
     constexpr size_t kBlockQuads = 4096;
     const size_t n = static_cast<size_t>(count);
@@ -226,12 +222,6 @@ V3F_C4B_T2F_Quad* Renderer::allocateQuads(int count) {
     block.used = n;
     _quadBlock = _quadBlocks.size() - 1;
     return block.quads.data();
-}
-
-void Renderer::transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out) {
-    const V3F_C4B_T2F* src = &in->tl;
-    V3F_C4B_T2F* dst = &out->tl;
-    for (int i = 0; i < count * 4; ++i) transformInto(src[i], m.m, dst + i);
 }
 
 void Renderer::visitQueue(int queueId, int depth) {
@@ -499,12 +489,21 @@ void Renderer::drawBatch() {
 }
 
 void Renderer::discardQueues() {
+    if (_executing > 0) {
+        ENGINE_LOGW(kTag, "discardQueues while executing; ignored");
+        return;
+    }
     for (auto& queue : _queues) queue.clear();
     _groupStack.clear();
     _batchMaterial = nullptr;
     _vertCount = 0;
     _indexCount = 0;
     _quadsOnly = true;
+    // Nothing refers to the frame storage any more.
+    for (QuadBlock& block : _quadBlocks) block.used = 0;
+    _quadBlock = 0;
+    _extraCommandsUsed = 0;
+    ++_executionId;
 }
 
 void Renderer::removeCommand(RenderCommand* command) {

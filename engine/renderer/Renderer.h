@@ -61,7 +61,11 @@ public:
 
     // Queues a command in the current group (the main queue when no group is pushed). The
     // command is referenced, not copied, and must live until it has been executed.
-    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command) {
+        // The common case inline: nodes add thousands of commands per frame.
+        if (command && _groupStack.empty()) _queues[0].push_back(command);
+        else addCommand(command, getCurrentRenderQueueId());
+    }
     void addCommand(RenderCommand* command, int renderQueueId);
     // Commands added between pushGroup(id) and popGroup() go to queue `id`.
     void pushGroup(int renderQueueId);
@@ -107,7 +111,17 @@ public:
     // Frame storage for quads that nodes put into world space themselves while they are hot in
     // the cache (sprites do). The memory stays valid until the commands queued so far have
     // been executed (render(), or a flush() that leaves nothing queued).
-    V3F_C4B_T2F_Quad* allocateQuads(int count);
+    V3F_C4B_T2F_Quad* allocateQuads(int count) {
+        if (_quadBlock < _quadBlocks.size()) {
+            QuadBlock& block = _quadBlocks[_quadBlock];
+            if (count > 0 && block.quads.size() - block.used >= static_cast<size_t>(count)) {
+                V3F_C4B_T2F_Quad* p = block.quads.data() + block.used;
+                block.used += static_cast<size_t>(count);
+                return p;
+            }
+        }
+        return allocateQuadsSlow(count);
+    }
     // A quad command that lives until the commands queued so far have been executed: for a
     // node drawn more than once before the queue runs (a brush stamped along a stroke).
     QuadCommand* allocateQuadCommand();
@@ -116,7 +130,19 @@ public:
     uint64_t getExecutionId() const { return _executionId; }
 
     // `out` = `in` with every vertex position transformed by `m`.
-    static void transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out);
+    static void transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out) {
+        const V3F_C4B_T2F* src = &in->tl;
+        V3F_C4B_T2F* dst = &out->tl;
+        const float* k = m.m;
+        for (int i = 0; i < count * 4; ++i) {
+            const float x = src[i].vertices.x, y = src[i].vertices.y, z = src[i].vertices.z;
+            dst[i].vertices.x = k[0] * x + k[4] * y + k[8] * z + k[12];
+            dst[i].vertices.y = k[1] * x + k[5] * y + k[9] * z + k[13];
+            dst[i].vertices.z = k[2] * x + k[6] * y + k[10] * z + k[14];
+            dst[i].colors = src[i].colors;
+            dst[i].texCoords = src[i].texCoords;
+        }
+    }
 
     void setBufferUpload(BufferUpload mode);
     BufferUpload getBufferUpload() const { return _upload; }
@@ -129,6 +155,7 @@ private:
     void executeCommand(RenderCommand* command, int depth);
     void batchTriangles(TrianglesCommand* command);
     void drawBatch();
+    V3F_C4B_T2F_Quad* allocateQuadsSlow(int count);
     void ensureBuffers();
     void writeQuadIndices(int firstIndex, int firstVertex, int quads);
     void applyScissorTop();

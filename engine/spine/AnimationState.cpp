@@ -39,6 +39,12 @@ TrackEntry* AnimationState::newEntry(int trackIndex, const Animation* animation,
     return entry;
 }
 
+bool AnimationState::validTrack(int trackIndex) {
+    if (trackIndex >= 0 && trackIndex < kMaxTracks) return true;
+    ENGINE_LOGD("Skeleton", "track %d is outside 0..%d", trackIndex, kMaxTracks - 1);
+    return false;
+}
+
 void AnimationState::ensureTrack(int trackIndex) {
     if (static_cast<size_t>(trackIndex) >= _tracks.size()) {
         _tracks.resize(trackIndex + 1, nullptr);
@@ -126,7 +132,7 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const std::string& anim
 }
 
 TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animation, bool loop) {
-    if (!animation || trackIndex < 0) return nullptr;
+    if (!animation || !validTrack(trackIndex)) return nullptr;
     ensureTrack(trackIndex);
     if (TrackEntry* current = _tracks[trackIndex]) {
         disposeChain(current->_next);
@@ -150,7 +156,7 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, const std::string& anim
 }
 
 TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation* animation, bool loop, float delay) {
-    if (!animation || trackIndex < 0) return nullptr;
+    if (!animation || !validTrack(trackIndex)) return nullptr;
     ensureTrack(trackIndex);
     TrackEntry* entry = newEntry(trackIndex, animation, loop);
     TrackEntry* last = _tracks[trackIndex] ? _tracks[trackIndex] : _waiting[trackIndex];

@@ -99,6 +99,10 @@ public:
     void update(float delta);
     void apply(Skeleton& skeleton);
 
+    // Tracks are a dense array; a game uses a handful, so an index beyond this is refused
+    // rather than growing the array without bound.
+    static constexpr int kMaxTracks = 1024;
+
     // Replaces what plays on the track (cross-fading by the mix of the pair); drops its queue.
     // Null, with one log line, when there is no such animation.
     TrackEntry* setAnimation(int trackIndex, const std::string& animationName, bool loop);
@@ -132,6 +136,7 @@ private:
     };
 
     TrackEntry* newEntry(int trackIndex, const Animation* animation, bool loop);
+    static bool validTrack(int trackIndex);
     void ensureTrack(int trackIndex);
     void setCurrent(int trackIndex, TrackEntry* entry);
     void updateTrack(int trackIndex, float delta);

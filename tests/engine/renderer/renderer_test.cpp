@@ -243,6 +243,20 @@ TEST_F(RendererTest, FlushLeavesAnOpenGroupForLater) {
     EXPECT_EQ(renderer.getDrawCalls(), 1u);
 }
 
+TEST_F(RendererTest, DiscardedCommandsAreNotDrawn) {
+    RefPtr<Texture2D> red = solidTexture(Color4B(255, 0, 0, 255));
+    V3F_C4B_T2F_Quad q = quadAt(0, 0, 10, 10);
+    QuadCommand command;
+    command.init(0, red->getName(), defaultState(), BlendFunc::alphaPremultiplied(), &q, 1, Mat4::identity());
+    renderer.addCommand(&command);
+    const uint64_t before = renderer.getExecutionId();
+    renderer.discardQueues();
+    EXPECT_NE(renderer.getExecutionId(), before);
+    renderer.render();
+    EXPECT_EQ(renderer.getDrawCalls(), 0u);
+    EXPECT_EQ(GLTestContext::pixel(5, 5).r, 0);
+}
+
 TEST_F(RendererTest, BadTrianglesAreSkippedWithALogLine) {
     RefPtr<Texture2D> texture = solidTexture(Color4B(255, 255, 255, 255));
     V3F_C4B_T2F verts[3] = {{Vec3(0, 0, 0), Color4B(), Tex2F()},

@@ -137,8 +137,8 @@ TEST_F(NodeTree, ColourAndOpacityCascadeOnlyWhereEnabled) {
 
     // Moved under a parent that does not cascade, it shows its own values again.
     RefPtr<Node> plain = Node::create();
-    leaf->removeFromParentAndCleanup(false);
     RefPtr<Node> moved(leaf);
+    leaf->removeFromParentAndCleanup(false);
     plain->addChild(leaf);
     EXPECT_EQ(leaf->getDisplayedColor(), Color3B(255, 128, 255));
     EXPECT_EQ(leaf->getDisplayedOpacity(), 128);

@@ -98,6 +98,15 @@ TEST_F(AnimationStateTest, MixesFromThePreviousAnimation) {
     EXPECT_TRUE(sameAngle(45, rotation()));
 }
 
+TEST_F(AnimationStateTest, TrackIndicesOutsideTheRangeAreRefused) {
+    for (int track : {-1, AnimationState::kMaxTracks, 2147483647}) {
+        EXPECT_EQ(state->setAnimation(track, "zero", true), nullptr) << track;
+        EXPECT_EQ(state->addAnimation(track, "zero", true, 0.0f), nullptr) << track;
+    }
+    EXPECT_NE(state->setAnimation(AnimationState::kMaxTracks - 1, "zero", true), nullptr);
+    EXPECT_TRUE(recorder.log.size() == 1 && recorder.log[0] == "start 1023");
+}
+
 TEST_F(AnimationStateTest, QueuedEntriesStartAfterTheirDelay) {
     stateData->setMix("zero", "ninety", 0.25f);
     state->setAnimation(0, "zero", false);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/WriteAll.h"
 #include "engine/renderer/ResourceReader.h"
 
 namespace engine {
@@ -80,19 +81,6 @@ std::string defaultWritablePath() {
         base = withSlash(home && home[0] ? home : "/tmp") + ".local/share/";
     }
     return base + "tamvo/";
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool writeBytes(const uint8_t* data, size_t size, const std::string& fullPath) {

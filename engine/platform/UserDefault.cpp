@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsFile.h"
+#include "engine/platform/WriteAll.h"
 
 namespace engine {
 namespace {
@@ -20,19 +21,6 @@ constexpr const char* kFileName = "UserDefault.xml";
 
 UserDefault* g_instance = nullptr;
 std::mutex g_instanceMutex;
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool syncFolderOf(const std::string& path) {
     auto slash = path.rfind('/');

@@ -9,7 +9,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/spine/SkeletonViewer.h"
-#include "platform/desktop/TestScene.h"
+#include "platform/desktop/EngineDemo.h"
 
 namespace tamvo::desktop {
 
@@ -71,7 +71,7 @@ Scene* EngineTestApp::createFirstScene() {
         // A failing load has already written its log line.
         return spine::createSkeletonViewerScene(viewer);
     }
-    return TestScene::create();
+    return createEngineDemo();
 }
 
 EngineTestApp::~EngineTestApp() {

@@ -19,6 +19,7 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/nodes/SpriteFrameCache.h"
 #include "framework/platform/HZBridgeTransport.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DemoFrameworkScene.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     }
     HZBridgeTransport::install(nullptr);
     // GL objects go while their context is still there.
+    SpriteFrameCache::destroyInstance();
     if (TextureCache::hasInstance()) TextureCache::destroyInstance();
     GLProgramCache::destroyInstance();
     Director::getInstance()->setOpenGLView(nullptr);

@@ -16,6 +16,7 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/nodes/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -63,6 +64,8 @@ Harness::~Harness() {
     d->mainLoop();
     d->getEventDispatcher()->removeAllEventListeners();
     d->getScheduler()->unscheduleAll();
+    // Frames hold textures, so they go first.
+    SpriteFrameCache::destroyInstance();
     if (TextureCache::hasInstance()) TextureCache::destroyInstance();
     GLProgramCache::destroyInstance();
     d->setOpenGLView(nullptr);

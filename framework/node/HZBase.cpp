@@ -45,16 +45,6 @@ engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
 }
 
-// The children in order, retained: the walks below call virtual operations of node kinds,
-// which may change the tree.
-std::vector<RefPtr<Node>> childrenOf(const Node* node) {
-    std::vector<RefPtr<Node>> out;
-    if (!node) return out;
-    out.reserve(node->getChildren().size());
-    for (Node* child : node->getChildren()) out.emplace_back(child);
-    return out;
-}
-
 // |scale × factor| kept in [minimum, maximum], with the sign of `scale`: a pinch that closes
 // faster than half a screen width per step shrinks to the minimum instead of mirroring.
 float zoomedScale(float scale, double factor, float minimum, float maximum) {
@@ -62,6 +52,14 @@ float zoomedScale(float scale, double factor, float minimum, float maximum) {
     magnitude = std::max(magnitude, static_cast<double>(minimum));
     magnitude = std::min(magnitude, static_cast<double>(maximum));
     return std::signbit(scale) ? -static_cast<float>(magnitude) : static_cast<float>(magnitude);
+}
+
+// Runs a copy of `callback`: a callback may replace or clear itself (or its node's other
+// callbacks) while it runs, which would destroy the closure under its own feet.
+template <typename Callback, typename... Args>
+auto callHeld(const Callback& callback, Args... args) {
+    Callback held = callback;
+    return held(args...);
 }
 
 float clampToSpan(float value, float origin, float length) {
@@ -97,6 +95,14 @@ HZBase::~HZBase() {
     _followingNode = nullptr;
 }
 
+std::vector<RefPtr<Node>> HZBase::retainedChildren(const Node* node) {
+    std::vector<RefPtr<Node>> out;
+    if (!node) return out;
+    out.reserve(node->getChildren().size());
+    for (Node* child : node->getChildren()) out.emplace_back(child);
+    return out;
+}
+
 // --- identity --------------------------------------------------------------------------------
 
 Node* HZBase::nodeInstance() const {
@@ -124,39 +130,39 @@ const HZBase* HZBase::convertToHZBase(const Node* node) {
 // --- callback hooks --------------------------------------------------------------------------
 
 bool HZBase::doEventTouchAble(Node* node, HZTouchEvent* event) {
-    return _onTouchAble ? _onTouchAble(node, event) : true;
+    return _onTouchAble ? callHeld(_onTouchAble, node, event) : true;
 }
 
 void HZBase::doEventClick(Node* node, HZTouchEvent* event) {
-    if (_onClick) _onClick(node, event);
+    if (_onClick) callHeld(_onClick, node, event);
 }
 
 void HZBase::doEventDblClick(Node* node, HZTouchEvent* event) {
-    if (_onDoubleClick) _onDoubleClick(node, event);
+    if (_onDoubleClick) callHeld(_onDoubleClick, node, event);
 }
 
 bool HZBase::doEventWillMoveTo(Node* node, HZTouchEvent* event) {
-    return _onWillMoveTo ? _onWillMoveTo(node, event) : true;
+    return _onWillMoveTo ? callHeld(_onWillMoveTo, node, event) : true;
 }
 
 void HZBase::doEventMoving(Node* node, HZTouchEvent* event) {
-    if (_onMoving) _onMoving(node, event);
+    if (_onMoving) callHeld(_onMoving, node, event);
 }
 
 void HZBase::doEventMoveEnded(Node* node, HZTouchEvent* event) {
-    if (_onMoveEnded) _onMoveEnded(node, event);
+    if (_onMoveEnded) callHeld(_onMoveEnded, node, event);
 }
 
 void HZBase::doEventSelected(Node* node, bool selected) {
-    if (_onSelected) _onSelected(node, selected);
+    if (_onSelected) callHeld(_onSelected, node, selected);
 }
 
 void HZBase::doEventTouchEnded(Node* node, HZTouchEvent* event) {
-    if (_onTouchEnded) _onTouchEnded(node, event);
+    if (_onTouchEnded) callHeld(_onTouchEnded, node, event);
 }
 
 void HZBase::doEventTouchCancelled(Node* node, HZTouchEvent* event) {
-    if (_onTouchCancelled) _onTouchCancelled(node, event);
+    if (_onTouchCancelled) callHeld(_onTouchCancelled, node, event);
 }
 
 void HZBase::doOnEnter() {
@@ -246,7 +252,7 @@ void HZBase::setTouchPriority(int priority) {
 void HZBase::setAutoRegisterTouchEventListener(bool on, bool recursive) {
     _autoRegisterTouchEventListener = on;
     if (!recursive) return;
-    for (const RefPtr<Node>& child : childrenOf(nodeInstance())) {
+    for (const RefPtr<Node>& child : retainedChildren(nodeInstance())) {
         if (HZBase* base = convertToHZBase(child.get())) base->setAutoRegisterTouchEventListener(on, true);
     }
 }
@@ -323,7 +329,7 @@ void HZBase::setOpacityAndChildren(uint8_t opacity) {
     if (!node) return;
     node->setOpacity(opacity);
     if (node->isCascadeOpacityEnabled()) return;
-    for (const RefPtr<Node>& child : childrenOf(node)) {
+    for (const RefPtr<Node>& child : retainedChildren(node)) {
         if (HZBase* base = convertToHZBase(child.get())) {
             base->setOpacityAndChildren(opacity);
         } else {
@@ -337,7 +343,7 @@ void HZBase::setColorAndChildren(const Color3B& color) {
     if (!node) return;
     node->setColor(color);
     if (node->isCascadeColorEnabled()) return;
-    for (const RefPtr<Node>& child : childrenOf(node)) {
+    for (const RefPtr<Node>& child : retainedChildren(node)) {
         if (HZBase* base = convertToHZBase(child.get())) {
             base->setColorAndChildren(color);
         } else {
@@ -351,7 +357,7 @@ void HZBase::setColorAndChildren(const Color3B& color) {
 void HZBase::setEnabled(bool enabled, bool recursive) {
     _enabled = enabled;
     if (!recursive) return;
-    for (const RefPtr<Node>& child : childrenOf(nodeInstance())) {
+    for (const RefPtr<Node>& child : retainedChildren(nodeInstance())) {
         if (HZBase* base = convertToHZBase(child.get())) base->setEnabled(enabled, true);
     }
 }
@@ -365,7 +371,7 @@ void HZBase::setGrayEnabled(bool gray, bool recursive) {
         applyGLProgram(program);
     }
     if (!recursive) return;
-    for (const RefPtr<Node>& child : childrenOf(nodeInstance())) {
+    for (const RefPtr<Node>& child : retainedChildren(nodeInstance())) {
         if (HZBase* base = convertToHZBase(child.get())) {
             base->setGrayEnabled(gray, true);
         } else {

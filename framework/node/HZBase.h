@@ -51,7 +51,7 @@ class Touch;
 // globalMovingTouchId, and no node accepts a touch of another finger until it is released.
 //
 // Lifetime: the node is kept alive while one of its touch hooks runs (a callback may remove it
-// from its parent). Destruction stops following, drops the listeners, the pending end-of-touch
+// from its parent), and a callback runs from a copy (it may replace or clear itself). Destruction stops following, drops the listeners, the pending end-of-touch
 // tasks, the callbacks and the user object.
 class HZBase {
 public:
@@ -432,6 +432,10 @@ protected:
     // How this node takes the gray (or the standard) program; node kinds whose drawing is not
     // covered by setNodeGLProgram override it.
     virtual void applyGLProgram(engine::GLProgram* program);
+
+    // The children of `node` in order, each retained: the walks over them call virtual
+    // operations of node kinds, which may change the tree. Empty for a null node.
+    static std::vector<engine::RefPtr<engine::Node>> retainedChildren(const engine::Node* node);
 
     // Fills an event for `touch` (updating the running maxima).
     HZTouchEvent newTouchEvent(engine::Touch* touch);

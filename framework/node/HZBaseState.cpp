@@ -20,14 +20,6 @@ using engine::Vec2;
 
 namespace {
 
-std::vector<RefPtr<Node>> childrenOf(const Node* node) {
-    std::vector<RefPtr<Node>> out;
-    if (!node) return out;
-    out.reserve(node->getChildren().size());
-    for (Node* child : node->getChildren()) out.emplace_back(child);
-    return out;
-}
-
 // The point `node`'s position names, in world space.
 Vec2 worldPositionOf(const Node* node) {
     if (!node) return Vec2();
@@ -84,7 +76,7 @@ uint8_t resolveFadeTarget(Node* node, int target, uint8_t savedOpacity) {
 void HZBase::setSavedEnabled(bool enabled, bool recursive) {
     _savedEnabled = enabled;
     if (!recursive) return;
-    for (const RefPtr<Node>& child : childrenOf(nodeInstance())) {
+    for (const RefPtr<Node>& child : retainedChildren(nodeInstance())) {
         if (HZBase* base = convertToHZBase(child.get())) base->setSavedEnabled(enabled, false);
     }
 }
@@ -123,7 +115,7 @@ void HZBase::saveCurrentOpacity() {
 void HZBase::saveCurrentEnabled(bool recursive) {
     _savedEnabled = isEnabled();
     if (!recursive) return;
-    for (const RefPtr<Node>& child : childrenOf(nodeInstance())) {
+    for (const RefPtr<Node>& child : retainedChildren(nodeInstance())) {
         if (HZBase* base = convertToHZBase(child.get())) base->saveCurrentEnabled(true);
     }
 }
@@ -194,7 +186,7 @@ void HZBase::restoreSavedVisible() {
 void HZBase::restoreSavedEnabled(bool recursive) {
     setEnabled(_savedEnabled, false);
     if (!recursive) return;
-    for (const RefPtr<Node>& child : childrenOf(nodeInstance())) {
+    for (const RefPtr<Node>& child : retainedChildren(nodeInstance())) {
         if (HZBase* base = convertToHZBase(child.get())) base->restoreSavedEnabled(true);
     }
 }
@@ -291,7 +283,7 @@ void HZBase::runActionFadeTo(float duration, int target, float delay, bool show,
     }
     if (cascades) return;
     const bool showChildren = show && depth > 0;
-    for (const RefPtr<Node>& child : childrenOf(node)) {
+    for (const RefPtr<Node>& child : retainedChildren(node)) {
         if (HZBase* base = convertToHZBase(child.get())) {
             base->runActionFadeTo(duration, target, delay, showChildren, depth - 1, stopActions);
         } else {
@@ -314,7 +306,7 @@ void HZBase::runActionFadeOut(float duration, float delay, bool hide, int depth,
     }
     if (cascades) return;
     const bool hideChildren = hide && depth >= 1;
-    for (const RefPtr<Node>& child : childrenOf(node)) {
+    for (const RefPtr<Node>& child : retainedChildren(node)) {
         if (HZBase* base = convertToHZBase(child.get())) {
             base->runActionFadeOut(duration, delay, hideChildren, depth - 1, stopActions);
         } else if (child->isVisible()) {
@@ -528,7 +520,7 @@ Node* clonePlainNode(Node* child) {
 void HZBase::cloneSubNodes(const Node* source, Node* destination, bool copyBehaviour,
                            bool clonePlainChildren) {
     if (!source || !destination) return;
-    for (const RefPtr<Node>& child : childrenOf(source)) {
+    for (const RefPtr<Node>& child : retainedChildren(source)) {
         if (HZBase* base = convertToHZBase(child.get())) {
             if (Node* copy = base->clone(copyBehaviour, clonePlainChildren)) {
                 destination->addChild(copy, child->getLocalZOrder(), child->getTag());

@@ -17,10 +17,6 @@ namespace {
 // Running bounds of the interactive children; a minimum x still at kNoEdge means none.
 constexpr float kNoEdge = 99999.0f;
 
-std::vector<RefPtr<Node>> childrenOf(const Node* node) {
-    return std::vector<RefPtr<Node>>(node->getChildren().begin(), node->getChildren().end());
-}
-
 }  // namespace
 
 HZLayer* HZLayer::create() {
@@ -59,7 +55,7 @@ void HZLayer::initContentRectInWorldEdge(float& /*minX*/, float& /*minY*/, float
 Rect HZLayer::getContentRectInWorld() {
     float minX = kNoEdge, minY = kNoEdge, maxX = -kNoEdge, maxY = -kNoEdge;
     initContentRectInWorldEdge(minX, minY, maxX, maxY);
-    for (const RefPtr<Node>& child : childrenOf(this)) {
+    for (const RefPtr<Node>& child : retainedChildren(this)) {
         HZBase* base = convertToHZBase(child.get());
         if (!base) continue;
         const Rect r = base->getContentRectInWorld();
@@ -92,7 +88,7 @@ Rect HZLayer::getSelfRectInWorld() {
 
 void HZLayer::spriteTexture(bool load, bool async) {
     setVisible(load);
-    for (const RefPtr<Node>& child : childrenOf(this)) {
+    for (const RefPtr<Node>& child : retainedChildren(this)) {
         HZBase* base = convertToHZBase(child.get());
         if (!base) continue;
         if (load) {
@@ -112,13 +108,13 @@ void HZLayer::unloadSpriteTexture() {
 }
 
 void HZLayer::loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& extra, bool async) {
-    for (const RefPtr<Node>& child : childrenOf(this)) {
+    for (const RefPtr<Node>& child : retainedChildren(this)) {
         if (HZBase* base = convertToHZBase(child.get())) base->loadSpriteTextureAddSuffix(suffix, extra, async);
     }
 }
 
 void HZLayer::loadSpriteTextureRemoveSuffix(const std::string& suffix, bool async) {
-    for (const RefPtr<Node>& child : childrenOf(this)) {
+    for (const RefPtr<Node>& child : retainedChildren(this)) {
         if (HZBase* base = convertToHZBase(child.get())) base->loadSpriteTextureRemoveSuffix(suffix, async);
     }
 }
@@ -184,15 +180,7 @@ void HZLayer::onAfterVisitScissor() {
 // --- protected node, drawing and lifecycle -------------------------------------------------------------
 
 Node* HZLayer::getProtectedNode() {
-    if (!_protectedNode) {
-        _protectedNode = HZProtectedNode::create(this);
-        _protectedNode->updateDisplayedColor(_cascadeColorEnabled ? _displayedColor : engine::Color3B::white());
-        _protectedNode->updateDisplayedOpacity(_cascadeOpacityEnabled ? _displayedOpacity : 255);
-        if (_running) {
-            _protectedNode->onEnter();
-            if (_transitionFinished) _protectedNode->onEnterTransitionDidFinish();
-        }
-    }
+    if (!_protectedNode) _protectedNode = HZProtectedNode::createJoining(this, _transitionFinished);
     return _protectedNode.get();
 }
 
@@ -235,46 +223,46 @@ void HZLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransf
 void HZLayer::onEnter() {
     doOnEnter();
     engine::Layer::onEnter();
-    if (_protectedNode && _running && !_protectedNode->isRunning()) _protectedNode->onEnter();
+    if (_protectedNode) _protectedNode->afterOwnerEnter();
 }
 
 void HZLayer::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
-    if (_protectedNode && _protectedNode->isRunning()) _protectedNode->onEnterTransitionDidFinish();
+    if (_protectedNode) _protectedNode->afterOwnerEnterTransitionDidFinish();
 }
 
 void HZLayer::onExitTransitionDidStart() {
-    if (_protectedNode) _protectedNode->onExitTransitionDidStart();
+    if (_protectedNode) _protectedNode->beforeOwnerExitTransitionDidStart();
     engine::Layer::onExitTransitionDidStart();
 }
 
 void HZLayer::onExit() {
     doOnExit();
-    if (_protectedNode && _protectedNode->isRunning()) _protectedNode->onExit();
+    if (_protectedNode) _protectedNode->beforeOwnerExit();
     engine::Layer::onExit();
 }
 
 void HZLayer::cleanup() {
     engine::Layer::cleanup();
-    if (_protectedNode) _protectedNode->cleanup();
+    if (_protectedNode) _protectedNode->afterOwnerCleanup();
 }
 
 void HZLayer::updateDisplayedColor(const engine::Color3B& parentColor) {
     engine::Layer::updateDisplayedColor(parentColor);
-    if (_protectedNode && _cascadeColorEnabled) _protectedNode->updateDisplayedColor(_displayedColor);
+    if (_protectedNode && _cascadeColorEnabled) _protectedNode->afterOwnerDisplayedColor();
 }
 
 void HZLayer::updateDisplayedOpacity(uint8_t parentOpacity) {
     engine::Layer::updateDisplayedOpacity(parentOpacity);
-    if (_protectedNode && _cascadeOpacityEnabled) _protectedNode->updateDisplayedOpacity(_displayedOpacity);
+    if (_protectedNode && _cascadeOpacityEnabled) _protectedNode->afterOwnerDisplayedOpacity();
 }
 
 void HZLayer::setCascadeColorEnabled(bool enabled) {
     engine::Layer::setCascadeColorEnabled(enabled);
-    if (_protectedNode && !enabled) _protectedNode->updateDisplayedColor(engine::Color3B::white());
+    if (_protectedNode) _protectedNode->afterOwnerCascadeColorEnabled(enabled);
 }
 
 void HZLayer::setCascadeOpacityEnabled(bool enabled) {
     engine::Layer::setCascadeOpacityEnabled(enabled);
-    if (_protectedNode && !enabled) _protectedNode->updateDisplayedOpacity(255);
+    if (_protectedNode) _protectedNode->afterOwnerCascadeOpacityEnabled(enabled);
 }

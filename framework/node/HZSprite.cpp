@@ -26,6 +26,55 @@ HZProtectedNode* HZProtectedNode::create(Node* owner) {
     return node;
 }
 
+HZProtectedNode* HZProtectedNode::createJoining(Node* owner, bool ownerTransitionFinished) {
+    HZProtectedNode* node = create(owner);
+    node->afterOwnerDisplayedColor();
+    node->afterOwnerDisplayedOpacity();
+    if (owner && owner->isRunning()) {
+        node->onEnter();
+        if (ownerTransitionFinished) node->onEnterTransitionDidFinish();
+    }
+    return node;
+}
+
+void HZProtectedNode::afterOwnerEnter() {
+    if (_parent && _parent->isRunning() && !_running) onEnter();
+}
+
+void HZProtectedNode::afterOwnerEnterTransitionDidFinish() {
+    if (_running) onEnterTransitionDidFinish();
+}
+
+void HZProtectedNode::beforeOwnerExitTransitionDidStart() {
+    onExitTransitionDidStart();
+}
+
+void HZProtectedNode::beforeOwnerExit() {
+    if (_running) onExit();
+}
+
+void HZProtectedNode::afterOwnerCleanup() {
+    cleanup();
+}
+
+void HZProtectedNode::afterOwnerDisplayedColor() {
+    const bool cascade = _parent && _parent->isCascadeColorEnabled();
+    updateDisplayedColor(cascade ? _parent->getDisplayedColor() : engine::Color3B::white());
+}
+
+void HZProtectedNode::afterOwnerDisplayedOpacity() {
+    const bool cascade = _parent && _parent->isCascadeOpacityEnabled();
+    updateDisplayedOpacity(cascade ? _parent->getDisplayedOpacity() : 255);
+}
+
+void HZProtectedNode::afterOwnerCascadeColorEnabled(bool enabled) {
+    if (!enabled) updateDisplayedColor(engine::Color3B::white());
+}
+
+void HZProtectedNode::afterOwnerCascadeOpacityEnabled(bool enabled) {
+    if (!enabled) updateDisplayedOpacity(255);
+}
+
 void HZProtectedNode::cloneChildrenInto(Node* destination, bool copyBehaviour, bool clonePlainChildren,
                                         const std::vector<Node*>& skip) {
     if (!destination) return;
@@ -333,15 +382,7 @@ Node* HZSprite::clone(bool copyBehaviour, bool clonePlainChildren) {
 // --- protected node and lifecycle ----------------------------------------------------------------------
 
 Node* HZSprite::getProtectedNode() {
-    if (!_protectedNode) {
-        _protectedNode = HZProtectedNode::create(this);
-        _protectedNode->updateDisplayedColor(_cascadeColorEnabled ? _displayedColor : engine::Color3B::white());
-        _protectedNode->updateDisplayedOpacity(_cascadeOpacityEnabled ? _displayedOpacity : 255);
-        if (_running) {
-            _protectedNode->onEnter();
-            if (_transitionFinished) _protectedNode->onEnterTransitionDidFinish();
-        }
-    }
+    if (!_protectedNode) _protectedNode = HZProtectedNode::createJoining(this, _transitionFinished);
     return _protectedNode.get();
 }
 
@@ -361,46 +402,46 @@ void HZSprite::visit(engine::Renderer* renderer, const engine::Mat4& parentTrans
 void HZSprite::onEnter() {
     doOnEnter();
     engine::Sprite::onEnter();
-    if (_protectedNode && _running && !_protectedNode->isRunning()) _protectedNode->onEnter();
+    if (_protectedNode) _protectedNode->afterOwnerEnter();
 }
 
 void HZSprite::onEnterTransitionDidFinish() {
     engine::Sprite::onEnterTransitionDidFinish();
-    if (_protectedNode && _protectedNode->isRunning()) _protectedNode->onEnterTransitionDidFinish();
+    if (_protectedNode) _protectedNode->afterOwnerEnterTransitionDidFinish();
 }
 
 void HZSprite::onExitTransitionDidStart() {
-    if (_protectedNode) _protectedNode->onExitTransitionDidStart();
+    if (_protectedNode) _protectedNode->beforeOwnerExitTransitionDidStart();
     engine::Sprite::onExitTransitionDidStart();
 }
 
 void HZSprite::onExit() {
     doOnExit();
-    if (_protectedNode && _protectedNode->isRunning()) _protectedNode->onExit();
+    if (_protectedNode) _protectedNode->beforeOwnerExit();
     engine::Sprite::onExit();
 }
 
 void HZSprite::cleanup() {
     engine::Sprite::cleanup();
-    if (_protectedNode) _protectedNode->cleanup();
+    if (_protectedNode) _protectedNode->afterOwnerCleanup();
 }
 
 void HZSprite::updateDisplayedColor(const engine::Color3B& parentColor) {
     engine::Sprite::updateDisplayedColor(parentColor);
-    if (_protectedNode && _cascadeColorEnabled) _protectedNode->updateDisplayedColor(_displayedColor);
+    if (_protectedNode && _cascadeColorEnabled) _protectedNode->afterOwnerDisplayedColor();
 }
 
 void HZSprite::updateDisplayedOpacity(uint8_t parentOpacity) {
     engine::Sprite::updateDisplayedOpacity(parentOpacity);
-    if (_protectedNode && _cascadeOpacityEnabled) _protectedNode->updateDisplayedOpacity(_displayedOpacity);
+    if (_protectedNode && _cascadeOpacityEnabled) _protectedNode->afterOwnerDisplayedOpacity();
 }
 
 void HZSprite::setCascadeColorEnabled(bool enabled) {
     engine::Sprite::setCascadeColorEnabled(enabled);
-    if (_protectedNode && !enabled) _protectedNode->updateDisplayedColor(engine::Color3B::white());
+    if (_protectedNode) _protectedNode->afterOwnerCascadeColorEnabled(enabled);
 }
 
 void HZSprite::setCascadeOpacityEnabled(bool enabled) {
     engine::Sprite::setCascadeOpacityEnabled(enabled);
-    if (_protectedNode && !enabled) _protectedNode->updateDisplayedOpacity(255);
+    if (_protectedNode) _protectedNode->afterOwnerCascadeOpacityEnabled(enabled);
 }

@@ -27,8 +27,26 @@ class HZProtectedNode : public engine::Node {
 public:
     // Autoreleased; cascading colour and opacity, linked to `owner` (not retained).
     static HZProtectedNode* create(engine::Node* owner);
+    // Autoreleased; as create(), and brought to the owner's present state: its displayed colour
+    // and opacity as far as they cascade, entered when the owner runs, and through the entering
+    // transition when the owner's has finished.
+    static HZProtectedNode* createJoining(engine::Node* owner, bool ownerTransitionFinished);
     // Forgets the owner (when the owner dies first).
     void detachOwner() { _parent = nullptr; }
+
+    // The owner's notifications passed on, from the owners' overrides: "after" ones once the
+    // owner's engine handling has run, "before" ones ahead of it.
+    void afterOwnerEnter();
+    void afterOwnerEnterTransitionDidFinish();
+    void beforeOwnerExitTransitionDidStart();
+    void beforeOwnerExit();
+    void afterOwnerCleanup();
+    // Follow the owner's displayed colour / opacity while it cascades; white / opaque once the
+    // owner stops cascading.
+    void afterOwnerDisplayedColor();
+    void afterOwnerDisplayedOpacity();
+    void afterOwnerCascadeColorEnabled(bool enabled);
+    void afterOwnerCascadeOpacityEnabled(bool enabled);
 
     // Clones the children of this node into `destination` as HZBase::cloneSubNodes does, except
     // the nodes in `skip` (the owner's own parts, which its clone makes itself).

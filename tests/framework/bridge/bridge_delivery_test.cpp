@@ -123,8 +123,8 @@ TEST_F(BridgeDeliveryTest, ACallbackMaySendTheNextRequest) {
     Answers followUp;
     std::string firstAnswer;
     HZUtilsBridge::showMessageYesNo("M", 1, [&](int, const std::string& text) {
-        firstAnswer = text;
         HZUtilsBridge::showMessage3Button("T", "M", "A", "B", "C", 2, recorder(&followUp));
+        firstAnswer = text;  // still reaches its captures after being replaced
     });
     HZUtilsBridge::cppcallback(1, "yes", 3);
     harness().step();

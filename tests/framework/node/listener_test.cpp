@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "tests/framework/node/TestHZNode.h"
@@ -251,6 +252,27 @@ TEST_F(ListenerTest, DestroyingAFixedPriorityNodeRemovesItsListener) {
     down(1, Vec2(0, 0));
     up(1, Vec2(0, 0));
     EXPECT_TRUE(events.empty());
+}
+
+// A callback may replace or clear itself (or another callback of its node) while it runs and
+// still use what it captured.
+TEST_F(ListenerTest, ACallbackMayReplaceItselfWhileItRuns) {
+    TestHZNode* node = addNode(Vec2(200, 200));
+    const std::string name(64, 'c');  // too long for the function's inline buffer
+    node->setOnClick([this, node, name](Node*, HZTouchEvent*) {
+        node->setOnClick([this](Node*, HZTouchEvent*) { events.push_back("second"); });
+        events.push_back(name);
+    });
+    node->setOnTouchEnded([this, node, name](Node*, HZTouchEvent*) {
+        node->setOnTouchEnded(nullptr);
+        events.push_back("ended" + name);
+    });
+    for (int tap = 0; tap < 2; ++tap) {
+        engine::Clock::advance(1.0);
+        down(1, Vec2(200, 200));
+        up(1, Vec2(200, 200));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{name, "ended" + name, "second"}));
 }
 
 }  // namespace

@@ -1,23 +1,10 @@
 #include "engine/spine/SkeletonAnimation.h"
 
+#include "engine/base/Autorelease.h"
 #include "engine/spine/AnimationStateData.h"
 #include "engine/spine/Skeleton.h"
 
 namespace engine::spine {
-
-namespace {
-
-template <typename Init>
-SkeletonAnimation* make(SkeletonAnimation* node, Init init) {
-    if (!init(node)) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-
-}  // namespace
 
 SkeletonAnimation::SkeletonAnimation() = default;
 
@@ -29,15 +16,17 @@ SkeletonAnimation::~SkeletonAnimation() {
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
                                                      float scale) {
-    return make(new SkeletonAnimation(), [&](SkeletonAnimation* n) { return n->initWithFile(skeletonFile, atlasFile, scale); });
+    return autoreleaseIfInitialised(new SkeletonAnimation(), [&](SkeletonAnimation* n) {
+        return n->initWithFile(skeletonFile, atlasFile, scale);
+    });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const Atlas* atlas, float scale) {
-    return make(new SkeletonAnimation(), [&](SkeletonAnimation* n) { return n->initWithFile(skeletonFile, atlas, scale); });
+    return autoreleaseIfInitialised(new SkeletonAnimation(), [&](SkeletonAnimation* n) { return n->initWithFile(skeletonFile, atlas, scale); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(const SkeletonData* data) {
-    return make(new SkeletonAnimation(), [&](SkeletonAnimation* n) { return n->initWithData(data); });
+    return autoreleaseIfInitialised(new SkeletonAnimation(), [&](SkeletonAnimation* n) { return n->initWithData(data); });
 }
 
 bool SkeletonAnimation::initWithData(const SkeletonData* data) {

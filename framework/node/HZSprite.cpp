@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/base/Autorelease.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/nodes/SpriteFrame.h"
@@ -96,16 +97,6 @@ void HZProtectedNode::cloneChildrenInto(Node* destination, bool copyBehaviour, b
 
 namespace {
 
-template <typename Init>
-HZSprite* make(HZSprite* sprite, Init&& init) {
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 // Keeps what re-initialising a sprite on another picture resets.
 struct SpriteLook {
     explicit SpriteLook(const engine::Sprite* sprite)
@@ -132,11 +123,11 @@ struct SpriteLook {
 
 // The sprites come from `new HZSprite` inside the class: the constructor is protected.
 HZSprite* HZSprite::create() {
-    return make(new HZSprite(), [](HZSprite* s) { return s->init(); });
+    return autoreleaseIfInitialised(new HZSprite(), [](HZSprite* s) { return s->init(); });
 }
 
 HZSprite* HZSprite::create(const std::string& name, bool premultipliedAlpha) {
-    return make(new HZSprite(), [&](HZSprite* s) { return s->initWithFile(name, premultipliedAlpha); });
+    return autoreleaseIfInitialised(new HZSprite(), [&](HZSprite* s) { return s->initWithFile(name, premultipliedAlpha); });
 }
 
 HZSprite* HZSprite::spriteWithFile(const std::string& name) {
@@ -144,7 +135,7 @@ HZSprite* HZSprite::spriteWithFile(const std::string& name) {
 }
 
 HZSprite* HZSprite::spriteWithoutLoad(const std::string& name) {
-    return make(new HZSprite(), [&](HZSprite* s) {
+    return autoreleaseIfInitialised(new HZSprite(), [&](HZSprite* s) {
         if (!s->showPlaceholder()) return false;
         s->_loaded = false;
         s->_spriteFileName = name;
@@ -154,15 +145,15 @@ HZSprite* HZSprite::spriteWithoutLoad(const std::string& name) {
 
 HZSprite* HZSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
     if (!frame) return nullptr;
-    return make(new HZSprite(), [&](HZSprite* s) { return s->initWithSpriteFrame(frame); });
+    return autoreleaseIfInitialised(new HZSprite(), [&](HZSprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 HZSprite* HZSprite::createWithSpriteFrameName(const std::string& name) {
-    return make(new HZSprite(), [&](HZSprite* s) { return s->initWithSpriteFrameName(name); });
+    return autoreleaseIfInitialised(new HZSprite(), [&](HZSprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 HZSprite* HZSprite::createWithSpriteFrame() {
-    return make(new HZSprite(), [](HZSprite* s) {
+    return autoreleaseIfInitialised(new HZSprite(), [](HZSprite* s) {
         if (!s->init()) return false;
         s->_madeFromFrame = true;
         return true;
@@ -170,7 +161,7 @@ HZSprite* HZSprite::createWithSpriteFrame() {
 }
 
 HZSprite* HZSprite::createWithTexture(Texture2D* texture, const std::string& name) {
-    return make(new HZSprite(), [&](HZSprite* s) {
+    return autoreleaseIfInitialised(new HZSprite(), [&](HZSprite* s) {
         if (!s->initWithTexture(texture)) return false;
         if (!name.empty()) s->_spriteFileName = name;
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Autorelease.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"
@@ -15,29 +16,19 @@ namespace {
 
 constexpr const char* kTag = "Scale9Sprite";
 
-template <typename Init>
-Scale9Sprite* make(Scale9Sprite* node, Init&& init) {
-    if (!init(node)) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-
 }  // namespace
 
 Scale9Sprite* Scale9Sprite::create() {
-    return make(new Scale9Sprite(), [](Scale9Sprite* s) { return s->init(); });
+    return autoreleaseIfInitialised(new Scale9Sprite(), [](Scale9Sprite* s) { return s->init(); });
 }
 Scale9Sprite* Scale9Sprite::create(const std::string& filename, const Rect& capInsets) {
-    return make(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithFile(filename, capInsets); });
+    return autoreleaseIfInitialised(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithFile(filename, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return make(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return autoreleaseIfInitialised(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
-    return make(new Scale9Sprite(),
+    return autoreleaseIfInitialised(new Scale9Sprite(),
                 [&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
 }
 

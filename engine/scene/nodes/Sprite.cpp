@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/base/Autorelease.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"
@@ -16,19 +17,10 @@ namespace engine {
 namespace {
 constexpr const char* kTag = "Sprite";
 
-template <typename Init>
-Sprite* makeSprite(Sprite* sprite, Init&& init) {
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 }  // namespace
 
 // Factories need the protected constructor; a local subclass would change the dynamic type.
-#define ENGINE_MAKE_SPRITE(call) makeSprite(new Sprite(), [&](Sprite* s) { return s->call; })
+#define ENGINE_MAKE_SPRITE(call) autoreleaseIfInitialised(new Sprite(), [&](Sprite* s) { return s->call; })
 
 Sprite* Sprite::create() { return ENGINE_MAKE_SPRITE(init()); }
 Sprite* Sprite::create(const std::string& filename) { return ENGINE_MAKE_SPRITE(initWithFile(filename)); }

@@ -18,9 +18,10 @@ namespace {
 class LayoutGenerator {
 public:
     std::string generate(size_t targetBytes) {
-        _out = "{\n  \"ID\": \"6b1c3f0e\",\n  \"Version\": \"2.1.0.0\",\n  \"Name\": \"scene\",\n"
-               "  \"Content\": {\n    \"Content\": {\n      \"Animation\": {\"Duration\": 0, "
-               "\"Speed\": 1.0, \"Timelines\": []},\n      \"ObjectData\": ";
+        _out =
+            "{\n  \"ID\": \"6b1c3f0e\",\n  \"Version\": \"2.1.0.0\",\n  \"Name\": \"scene\",\n"
+            "  \"Content\": {\n    \"Content\": {\n      \"Animation\": {\"Duration\": 0, "
+            "\"Speed\": 1.0, \"Timelines\": []},\n      \"ObjectData\": ";
         _target = targetBytes;
         node(3, 0);
         _out += "\n    }\n  },\n  \"Type\": \"Layer\"\n}\n";
@@ -50,8 +51,8 @@ private:
 
     void node(int level, int depth) {
         int id = _count++;
-        static const char* kTypes[] = {"SpriteObjectData", "ButtonObjectData", "ImageViewObjectData",
-                                       "PanelObjectData", "TextObjectData"};
+        static const char* kTypes[] = {"SpriteObjectData", "ButtonObjectData", "ImageViewObjectData", "PanelObjectData",
+                                       "TextObjectData"};
         _out += "{\n";
         line(level + 1, "\"Name\": \"node_" + std::to_string(id) + "\"");
         line(level + 1, "\"ActionTag\": " + std::to_string(-(int)(next() % 100000000)));
@@ -61,8 +62,8 @@ private:
         line(level + 1, "\"AnchorPoint\": {\"ScaleX\": 0.5, \"ScaleY\": 0.5}");
         line(level + 1, "\"Position\": {\"X\": " + number(768) + ", \"Y\": " + number(1363) + "}");
         line(level + 1, "\"Scale\": {\"ScaleX\": 1.0, \"ScaleY\": " + number(2) + "}");
-        line(level + 1, "\"CColor\": {\"A\": 255, \"R\": " + std::to_string(next() % 256) +
-                            ", \"G\": 255, \"B\": 255}");
+        line(level + 1,
+             "\"CColor\": {\"A\": 255, \"R\": " + std::to_string(next() % 256) + ", \"G\": 255, \"B\": 255}");
         line(level + 1, "\"Size\": {\"X\": " + number(200) + ", \"Y\": " + number(120) + "}");
         line(level + 1, "\"FileData\": {\"Type\": \"Normal\", \"Path\": \"game/p003_game/tool_" +
                             std::to_string(id % 40) + ".png\", \"Plist\": \"\"}");
@@ -144,17 +145,18 @@ public:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     auto doc = engine::JsonDocument::create(document());
-    std::printf("document: %zu bytes, %zu values, %zu arena block(s), %zu arena bytes\n",
-                document().size(), doc ? doc->getItemCount() : 0,
-                doc ? doc->getArena().getBlockCount() : 0, doc ? doc->getArena().getReservedBytes() : 0);
+    std::printf("document: %zu bytes, %zu values, %zu arena block(s), %zu arena bytes\n", document().size(),
+                doc ? doc->getItemCount() : 0, doc ? doc->getArena().getBlockCount() : 0,
+                doc ? doc->getArena().getReservedBytes() : 0);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto reference = reporter.best.find("BM_RapidJsonDocumentParse");
     auto ours = reporter.best.find("BM_JsonDocumentCreate");
     if (reference != reporter.best.end() && ours != reporter.best.end()) {
-        std::printf("\nRapidJSON Document::Parse: %.3f ms\nJsonDocument::create:      %.3f ms\n"
-                    "ratio (reader / RapidJSON): %.3f\n",
-                    reference->second * 1e3, ours->second * 1e3, ours->second / reference->second);
+        std::printf(
+            "\nRapidJSON Document::Parse: %.3f ms\nJsonDocument::create:      %.3f ms\n"
+            "ratio (reader / RapidJSON): %.3f\n",
+            reference->second * 1e3, ours->second * 1e3, ours->second / reference->second);
     }
     benchmark::Shutdown();
     return 0;

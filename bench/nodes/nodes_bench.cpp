@@ -37,9 +37,9 @@ public:
             node->setPosition(Vec2(static_cast<float>(i % 100) * 8.0f, static_cast<float>(i / 100) * 8.0f));
             // Phases differ so the nodes are not all in the same step of the loop.
             float d = 0.5f + static_cast<float>(i % 7) * 0.1f;
-            node->runAction(RepeatForever::create(Sequence::create(
-                MoveBy::create(d, Vec2(20, 10)), ScaleBy::create(d, 1.5f), RotateBy::create(d, 90.0f),
-                MoveBy::create(d, Vec2(-20, -10)), ScaleBy::create(d, 1.0f / 1.5f))));
+            node->runAction(RepeatForever::create(
+                Sequence::create(MoveBy::create(d, Vec2(20, 10)), ScaleBy::create(d, 1.5f), RotateBy::create(d, 90.0f),
+                                 MoveBy::create(d, Vec2(-20, -10)), ScaleBy::create(d, 1.0f / 1.5f))));
             _scene->addChild(node);
         }
         _scene->onEnter();
@@ -68,9 +68,8 @@ void BM_SchedulerAndActions(benchmark::State& state) {
     for (auto _ : state) scene.tick();
     state.counters["nodes"] = kNodes;
     // Seconds per node and frame (printed with an SI prefix, e.g. "40n" = 40 ns).
-    state.counters["per node"] =
-        benchmark::Counter(static_cast<double>(kNodes), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["per node"] = benchmark::Counter(
+        static_cast<double>(kNodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SchedulerAndActions)->Unit(benchmark::kMillisecond);
 

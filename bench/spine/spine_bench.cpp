@@ -40,8 +40,8 @@ std::string generateAtlas() {
     for (int i = 0; i < kSlots; ++i) {
         char region[256];
         std::snprintf(region, sizeof region,
-                      "r%d\n  rotate: %s\n  xy: %d, %d\n  size: 60, 60\n  orig: 64, 64\n  offset: 2, 2\n  index: -1\n", i,
-                      i % 3 == 0 ? "true" : "false", (i % 16) * 64, (i / 16) * 64);
+                      "r%d\n  rotate: %s\n  xy: %d, %d\n  size: 60, 60\n  orig: 64, 64\n  offset: 2, 2\n  index: -1\n",
+                      i, i % 3 == 0 ? "true" : "false", (i % 16) * 64, (i / 16) * 64);
         text += region;
     }
     return text;
@@ -50,12 +50,14 @@ std::string generateAtlas() {
 // A tree of bones (each bone's parent is bone (i - 1) / 2), two slots per bone, regions and
 // four-vertex meshes, and animations keying every bone and a quarter of the slots.
 std::string generateSkeleton() {
-    std::string s = "{\"skeleton\": {\"spine\": \"2.1.27\", \"width\": 400, \"height\": 400},\n\"bones\": [{\"name\": \"b0\"}";
+    std::string s =
+        "{\"skeleton\": {\"spine\": \"2.1.27\", \"width\": 400, \"height\": 400},\n\"bones\": [{\"name\": \"b0\"}";
     char buffer[512];
     for (int i = 1; i < kBones; ++i) {
-        std::snprintf(buffer, sizeof buffer,
-                      ",\n{\"name\": \"b%d\", \"parent\": \"b%d\", \"length\": 20, \"x\": %d, \"y\": %d, \"rotation\": %d}",
-                      i, (i - 1) / 2, 10 + i % 7, (i % 5) - 2, (i * 37) % 360 - 180);
+        std::snprintf(
+            buffer, sizeof buffer,
+            ",\n{\"name\": \"b%d\", \"parent\": \"b%d\", \"length\": 20, \"x\": %d, \"y\": %d, \"rotation\": %d}", i,
+            (i - 1) / 2, 10 + i % 7, (i % 5) - 2, (i * 37) % 360 - 180);
         s += buffer;
     }
     s += "],\n\"slots\": [";
@@ -73,10 +75,11 @@ std::string generateSkeleton() {
                           "\"width\": 32, \"height\": 32}}",
                           i ? "," : "", i, i, i);
         } else {
-            std::snprintf(buffer, sizeof buffer,
-                          "%s\n\"s%d\": {\"a%d\": {\"path\": \"r%d\", \"x\": 5, \"y\": 1, \"rotation\": %d, \"width\": 32, "
-                          "\"height\": 32}}",
-                          i ? "," : "", i, i, i, i % 90);
+            std::snprintf(
+                buffer, sizeof buffer,
+                "%s\n\"s%d\": {\"a%d\": {\"path\": \"r%d\", \"x\": 5, \"y\": 1, \"rotation\": %d, \"width\": 32, "
+                "\"height\": 32}}",
+                i ? "," : "", i, i, i, i % 90);
         }
         s += buffer;
     }
@@ -89,7 +92,8 @@ std::string generateSkeleton() {
                           "%s\n\"b%d\": {\"rotate\": [{\"time\": 0, \"angle\": 0, \"curve\": [0.25, 0, 0.75, 1]}, "
                           "{\"time\": 0.5, \"angle\": %d}, {\"time\": 1, \"angle\": 0}], "
                           "\"translate\": [{\"time\": 0, \"x\": 0, \"y\": 0}, {\"time\": 1, \"x\": %d, \"y\": 2}], "
-                          "\"scale\": [{\"time\": 0, \"x\": 1, \"y\": 1}, {\"time\": 0.5, \"x\": 1.1, \"y\": 0.9, \"curve\": \"stepped\"}, "
+                          "\"scale\": [{\"time\": 0, \"x\": 1, \"y\": 1}, {\"time\": 0.5, \"x\": 1.1, \"y\": 0.9, "
+                          "\"curve\": \"stepped\"}, "
                           "{\"time\": 1, \"x\": 1, \"y\": 1}]}",
                           b ? "," : "", b, (a * 7 + b) % 40 - 20, b % 5);
             s += buffer;
@@ -97,7 +101,8 @@ std::string generateSkeleton() {
         s += "}, \"slots\": {";
         for (int i = 0; i < kSlots; i += 4) {
             std::snprintf(buffer, sizeof buffer,
-                          "%s\n\"s%d\": {\"color\": [{\"time\": 0, \"color\": \"ffffffff\"}, {\"time\": 1, \"color\": \"ff8080c0\"}], "
+                          "%s\n\"s%d\": {\"color\": [{\"time\": 0, \"color\": \"ffffffff\"}, {\"time\": 1, \"color\": "
+                          "\"ff8080c0\"}], "
                           "\"attachment\": [{\"time\": 0, \"name\": \"a%d\"}]}",
                           i ? "," : "", i, i);
             s += buffer;
@@ -108,7 +113,9 @@ std::string generateSkeleton() {
     return s;
 }
 
-double secondsNow() { return Clock::nowSeconds(); }
+double secondsNow() {
+    return Clock::nowSeconds();
+}
 
 }  // namespace
 
@@ -163,7 +170,8 @@ int main() {
     std::vector<uint32_t> pixels(1024 * 1024, 0xffc08040u);
     RefPtr<Texture2D> page = RefPtr<Texture2D>::adopt(new Texture2D());
     page->initWithData(pixels.data(), pixels.size() * 4, PixelFormat::RGBA8888, 1024, 1024, true);
-    auto atlas = Atlas::createFromText(atlasText, "", [&](const std::string&, const std::string&) { return page.get(); });
+    auto atlas =
+        Atlas::createFromText(atlasText, "", [&](const std::string&, const std::string&) { return page.get(); });
     auto reader = SkeletonJson::create(atlas.get());
     auto data = reader->readSkeletonData(json);
     if (!atlas || !data) return 1;
@@ -205,10 +213,11 @@ int main() {
         vertices = renderer->getDrawnVertices();
     }
     int measured = kFrames - 20;
-    std::printf("frame, %d skeletons: update + world transforms %.3f ms, draw commands %.3f ms, "
-                "render (GLES2 llvmpipe, to glFinish) %.3f ms; %u draw calls, %u vertices per frame\n",
-                kNodes, updateTotal / measured * 1000, visitTotal / measured * 1000, renderTotal / measured * 1000,
-                drawCalls, vertices);
+    std::printf(
+        "frame, %d skeletons: update + world transforms %.3f ms, draw commands %.3f ms, "
+        "render (GLES2 llvmpipe, to glFinish) %.3f ms; %u draw calls, %u vertices per frame\n",
+        kNodes, updateTotal / measured * 1000, visitTotal / measured * 1000, renderTotal / measured * 1000, drawCalls,
+        vertices);
 
     scene = nullptr;
     nodes.clear();

@@ -158,7 +158,12 @@ public:
             for (uint32_t q = 0; q < uint32_t(count); ++q) {
                 uint32_t b = q * 4;
                 uint32_t* i = &idx[q * 6];
-                i[0] = b; i[1] = b + 1; i[2] = b + 2; i[3] = b + 3; i[4] = b + 2; i[5] = b + 1;
+                i[0] = b;
+                i[1] = b + 1;
+                i[2] = b + 2;
+                i[3] = b + 3;
+                i[4] = b + 2;
+                i[5] = b + 1;
             }
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
         }
@@ -182,10 +187,18 @@ public:
             V3F_C4B_T2F tr{Vec3(x + kHalf, y + kHalf, 0), c, Tex2F(1, 0)};
             V3F_C4B_T2F br{Vec3(x + kHalf, y - kHalf, 0), c, Tex2F(1, 1)};
             if (_uintIndices) {
-                v[0] = tl; v[1] = bl; v[2] = tr; v[3] = br;
+                v[0] = tl;
+                v[1] = bl;
+                v[2] = tr;
+                v[3] = br;
                 v += 4;
             } else {
-                v[0] = tl; v[1] = bl; v[2] = tr; v[3] = br; v[4] = tr; v[5] = bl;
+                v[0] = tl;
+                v[1] = bl;
+                v[2] = tr;
+                v[3] = br;
+                v[4] = tr;
+                v[5] = bl;
                 v += 6;
             }
         }
@@ -301,8 +314,10 @@ double measure(int frames, bool finishEach, const Target& target, F&& frame) {
     double start = Clock::nowSeconds();
     for (int i = 0; i < frames; ++i) {
         frame(5 + i);
-        if (finishEach) glFinish();
-        else glFlush();
+        if (finishEach)
+            glFinish();
+        else
+            glFlush();
     }
     glFinish();
     return (Clock::nowSeconds() - start) * 1000.0 / frames;
@@ -314,10 +329,12 @@ int main(int argc, char** argv) {
     int rounds = 15;
     std::vector<int> counts = {1000, 10000, 50000};
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--counts") && i + 1 < argc) {
             counts.clear();
-            for (char* p = std::strtok(argv[++i], ","); p; p = std::strtok(nullptr, ",")) counts.push_back(std::atoi(p));
+            for (char* p = std::strtok(argv[++i], ","); p; p = std::strtok(nullptr, ","))
+                counts.push_back(std::atoi(p));
         }
     }
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -336,16 +353,16 @@ int main(int argc, char** argv) {
     }
     GLStateCache::invalidate();
     std::printf("renderer: %s | %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
-    std::printf("target %dx%d, 32x32 alpha sprites, premultiplied blending, %d alternating rounds\n",
-                kWidth, kHeight, rounds);
+    std::printf("target %dx%d, 32x32 alpha sprites, premultiplied blending, %d alternating rounds\n", kWidth, kHeight,
+                rounds);
 
     RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
     texture->initWithImage(discImage().get());
 
     for (bool finishEach : {true, false}) {
         std::printf("\n%s timing\n", finishEach ? "finished (glFinish per frame)" : "pipelined (glFlush per frame)");
-        std::printf("%-7s %8s %11s %11s %13s %11s %11s\n", "depth", "sprites", "raw ms", "engine ms",
-                    "paired ratio", "best ratio", "draw calls");
+        std::printf("%-7s %8s %11s %11s %13s %11s %11s\n", "depth", "sprites", "raw ms", "engine ms", "paired ratio",
+                    "best ratio", "draw calls");
         for (bool withDepth : {false, true}) {
             Target target;
             if (!target.init(withDepth)) {
@@ -365,21 +382,20 @@ int main(int argc, char** argv) {
                 const int frames = std::max(6, 100000 / std::max(count, 1));
                 std::vector<double> rawMs, engineMs, ratios;
                 for (int r = 0; r < rounds; ++r) {
-                    const double a = measure(frames, finishEach, target,
-                                             [&](int f) { raw.frame(motion, f / 60.0f); });
+                    const double a = measure(frames, finishEach, target, [&](int f) { raw.frame(motion, f / 60.0f); });
                     GLStateCache::invalidate();
-                    const double b = measure(frames, finishEach, target,
-                                             [&](int f) { engine.frame(motion, f / 60.0f); });
+                    const double b =
+                        measure(frames, finishEach, target, [&](int f) { engine.frame(motion, f / 60.0f); });
                     GLStateCache::invalidate();
                     rawMs.push_back(a);
                     engineMs.push_back(b);
                     ratios.push_back(b / a);
                 }
-                std::printf("%-7s %8d %11.3f %11.3f %13.3f %11.3f %11u\n", withDepth ? "yes" : "no", count,
-                            median(rawMs), median(engineMs), median(ratios),
-                            *std::min_element(engineMs.begin(), engineMs.end()) /
-                                *std::min_element(rawMs.begin(), rawMs.end()),
-                            engine.renderer().getDrawCalls());
+                std::printf(
+                    "%-7s %8d %11.3f %11.3f %13.3f %11.3f %11u\n", withDepth ? "yes" : "no", count, median(rawMs),
+                    median(engineMs), median(ratios),
+                    *std::min_element(engineMs.begin(), engineMs.end()) / *std::min_element(rawMs.begin(), rawMs.end()),
+                    engine.renderer().getDrawCalls());
                 std::fflush(stdout);
                 engine.destroy();
                 raw.destroy();
@@ -417,12 +433,14 @@ int main(int argc, char** argv) {
         }
         raw.destroy();
         GLStateCache::invalidate();
-        std::printf("raw phases at 10000 sprites, ms per frame: move + write %.3f, submit (CPU) %.3f, "
-                    "wait for drawing %.3f\n",
-                    rawSums[0] / frames, rawSums[1] / frames, rawSums[2] / frames);
-        std::printf("\nengine phases at 10000 sprites, ms per frame: move %.3f, visit %.3f, render (CPU) %.3f, "
-                    "wait for drawing %.3f\n",
-                    sums[0] / frames, sums[1] / frames, sums[2] / frames, sums[3] / frames);
+        std::printf(
+            "raw phases at 10000 sprites, ms per frame: move + write %.3f, submit (CPU) %.3f, "
+            "wait for drawing %.3f\n",
+            rawSums[0] / frames, rawSums[1] / frames, rawSums[2] / frames);
+        std::printf(
+            "\nengine phases at 10000 sprites, ms per frame: move %.3f, visit %.3f, render (CPU) %.3f, "
+            "wait for drawing %.3f\n",
+            sums[0] / frames, sums[1] / frames, sums[2] / frames, sums[3] / frames);
         engine.destroy();
         target.destroy();
     }

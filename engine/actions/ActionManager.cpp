@@ -176,17 +176,16 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const Element* element = findElement(target);
     if (!element) return 0;
-    return static_cast<size_t>(std::count_if(element->slots.begin(), element->slots.end(),
-                                             [](const Slot& slot) { return slot.action; }));
+    return static_cast<size_t>(
+        std::count_if(element->slots.begin(), element->slots.end(), [](const Slot& slot) { return slot.action; }));
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const {
     const Element* element = findElement(target);
     if (!element) return 0;
-    return static_cast<size_t>(
-        std::count_if(element->slots.begin(), element->slots.end(), [tag](const Slot& slot) {
-            return slot.action && slot.action->getTag() == tag;
-        }));
+    return static_cast<size_t>(std::count_if(element->slots.begin(), element->slots.end(), [tag](const Slot& slot) {
+        return slot.action && slot.action->getTag() == tag;
+    }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -207,8 +206,8 @@ void ActionManager::resumeTarget(Node* target) {
     Element* element = findElement(target);
     if (!element) return;
     element->paused = false;
-    bool empty = std::none_of(element->slots.begin(), element->slots.end(),
-                              [](const Slot& slot) { return slot.action; });
+    bool empty =
+        std::none_of(element->slots.begin(), element->slots.end(), [](const Slot& slot) { return slot.action; });
     if (!empty) return;
     if (_updateDepth > 0) {
         _needsCompaction = true;
@@ -227,8 +226,8 @@ std::vector<Node*> ActionManager::pauseAllRunningActions() {
     std::vector<Node*> paused;
     for (Element* element : _elements) {
         if (element->detached || element->paused) continue;
-        bool running = std::any_of(element->slots.begin(), element->slots.end(),
-                                   [](const Slot& slot) { return slot.action; });
+        bool running =
+            std::any_of(element->slots.begin(), element->slots.end(), [](const Slot& slot) { return slot.action; });
         if (!running) continue;
         element->paused = true;
         paused.push_back(element->target);
@@ -280,8 +279,7 @@ void ActionManager::compact() {
     for (Element* element : _elements) {
         if (!element->detached) {
             auto& slots = element->slots;
-            slots.erase(std::remove_if(slots.begin(), slots.end(),
-                                       [](const Slot& slot) { return !slot.action; }),
+            slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& slot) { return !slot.action; }),
                         slots.end());
             if (!slots.empty() || element->paused) {
                 kept.push_back(element);

@@ -56,8 +56,8 @@ ActionEase* EaseCurve<Curve, Mirror>::reverse() const {
 // --- rates -------------------------------------------------------------------------------------
 
 template <float (*Curve)(float, float), bool kInvertRateOnReverse>
-EaseRate<Curve, kInvertRateOnReverse>* EaseRate<Curve, kInvertRateOnReverse>::create(
-    ActionInterval* action, float rate) {
+EaseRate<Curve, kInvertRateOnReverse>* EaseRate<Curve, kInvertRateOnReverse>::create(ActionInterval* action,
+                                                                                     float rate) {
     auto* ease = new EaseRate();
     if (!ease->initWithAction(action)) {
         ease->release();
@@ -88,8 +88,7 @@ EaseRate<Curve, kInvertRateOnReverse>* EaseRate<Curve, kInvertRateOnReverse>::re
 // --- elastic -----------------------------------------------------------------------------------
 
 template <float (*Curve)(float, float), float (*Mirror)(float, float)>
-EaseElastic<Curve, Mirror>* EaseElastic<Curve, Mirror>::create(ActionInterval* action,
-                                                               float period) {
+EaseElastic<Curve, Mirror>* EaseElastic<Curve, Mirror>::create(ActionInterval* action, float period) {
     auto* ease = new EaseElastic();
     if (!ease->initWithAction(action)) {
         ease->release();

@@ -97,8 +97,7 @@ using EaseInOut = EaseRate<easing::rateInOut, false>;
 template <float (*Curve)(float, float), float (*Mirror)(float, float)>
 class EaseElastic : public ActionEase {
 public:
-    static EaseElastic* create(ActionInterval* action,
-                               float period = easing::kDefaultElasticPeriod);
+    static EaseElastic* create(ActionInterval* action, float period = easing::kDefaultElasticPeriod);
 
     float getPeriod() const { return _period; }
     void setPeriod(float period) { _period = period; }

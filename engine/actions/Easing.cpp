@@ -15,14 +15,22 @@ constexpr float kBackOvershootInOut = kBackOvershoot * 1.525f;
 
 // The curves' formulas hit 0 and 1 only up to rounding (and exponentials not at all); the
 // ends are pinned so eased actions land exactly.
-bool isEnd(float t) { return t == 0.0f || t == 1.0f; }
+bool isEnd(float t) {
+    return t == 0.0f || t == 1.0f;
+}
 
-float safeSqrt(float v) { return std::sqrt(std::max(v, 0.0f)); }
+float safeSqrt(float v) {
+    return std::sqrt(std::max(v, 0.0f));
+}
 
-float periodOrDefault(float period) { return period > 0.0f ? period : kDefaultElasticPeriod; }
+float periodOrDefault(float period) {
+    return period > 0.0f ? period : kDefaultElasticPeriod;
+}
 }  // namespace
 
-float linear(float t) { return t; }
+float linear(float t) {
+    return t;
+}
 
 float rateIn(float t, float rate) {
     if (isEnd(t)) return t;
@@ -56,9 +64,13 @@ float sineInOut(float t) {
     return -0.5f * (std::cos(kPi * t) - 1.0f);
 }
 
-float quadraticIn(float t) { return t * t; }
+float quadraticIn(float t) {
+    return t * t;
+}
 
-float quadraticOut(float t) { return -t * (t - 2.0f); }
+float quadraticOut(float t) {
+    return -t * (t - 2.0f);
+}
 
 float quadraticInOut(float t) {
     if (isEnd(t)) return t;
@@ -68,7 +80,9 @@ float quadraticInOut(float t) {
     return -0.5f * (t * (t - 2.0f) - 1.0f);
 }
 
-float cubicIn(float t) { return t * t * t; }
+float cubicIn(float t) {
+    return t * t * t;
+}
 
 float cubicOut(float t) {
     if (isEnd(t)) return t;
@@ -84,7 +98,9 @@ float cubicInOut(float t) {
     return 0.5f * (t * t * t + 2.0f);
 }
 
-float quarticIn(float t) { return t * t * t * t; }
+float quarticIn(float t) {
+    return t * t * t * t;
+}
 
 float quarticOut(float t) {
     if (isEnd(t)) return t;
@@ -100,7 +116,9 @@ float quarticInOut(float t) {
     return -0.5f * (t * t * t * t - 2.0f);
 }
 
-float quinticIn(float t) { return t * t * t * t * t; }
+float quinticIn(float t) {
+    return t * t * t * t * t;
+}
 
 float quinticOut(float t) {
     if (isEnd(t)) return t;
@@ -172,8 +190,7 @@ float elasticInOut(float t, float period) {
     period = periodOrDefault(period);
     const float shift = period / 4.0f;
     t = t * 2.0f - 1.0f;
-    if (t < 0.0f)
-        return -0.5f * std::pow(2.0f, 10.0f * t) * std::sin((t - shift) * kTwoPi / period);
+    if (t < 0.0f) return -0.5f * std::pow(2.0f, 10.0f * t) * std::sin((t - shift) * kTwoPi / period);
     return 0.5f * std::pow(2.0f, -10.0f * t) * std::sin((t - shift) * kTwoPi / period) + 1.0f;
 }
 

@@ -14,26 +14,44 @@ T* autoreleased(T* action) {
 }
 }  // namespace
 
-Show* Show::create() { return autoreleased(new Show()); }
+Show* Show::create() {
+    return autoreleased(new Show());
+}
 void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
-Show* Show::clone() const { return Show::create(); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
+Show* Show::clone() const {
+    return Show::create();
+}
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
+Hide* Hide::create() {
+    return autoreleased(new Hide());
+}
 void Hide::update(float) {
     if (_target) _target->setVisible(false);
 }
-Hide* Hide::clone() const { return Hide::create(); }
-ActionInstant* Hide::reverse() const { return Show::create(); }
+Hide* Hide::clone() const {
+    return Hide::create();
+}
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
-ToggleVisibility* ToggleVisibility::create() { return autoreleased(new ToggleVisibility()); }
+ToggleVisibility* ToggleVisibility::create() {
+    return autoreleased(new ToggleVisibility());
+}
 void ToggleVisibility::update(float) {
     if (_target) _target->setVisible(!_target->isVisible());
 }
-ToggleVisibility* ToggleVisibility::clone() const { return ToggleVisibility::create(); }
-ToggleVisibility* ToggleVisibility::reverse() const { return ToggleVisibility::create(); }
+ToggleVisibility* ToggleVisibility::clone() const {
+    return ToggleVisibility::create();
+}
+ToggleVisibility* ToggleVisibility::reverse() const {
+    return ToggleVisibility::create();
+}
 
 Place* Place::create(const Vec2& position) {
     auto* action = new Place();
@@ -43,8 +61,12 @@ Place* Place::create(const Vec2& position) {
 void Place::update(float) {
     if (_target) _target->setPosition(_position);
 }
-Place* Place::clone() const { return Place::create(_position); }
-Place* Place::reverse() const { return Place::create(_position); }
+Place* Place::clone() const {
+    return Place::create(_position);
+}
+Place* Place::reverse() const {
+    return Place::create(_position);
+}
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     auto* action = new RemoveSelf();
@@ -57,7 +79,9 @@ void RemoveSelf::update(float) {
     RefPtr<Node> target(_target);
     target->removeFromParentAndCleanup(_cleanup);
 }
-RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(_cleanup); }
+RemoveSelf* RemoveSelf::clone() const {
+    return RemoveSelf::create(_cleanup);
+}
 
 CallFunc* CallFunc::create(std::function<void()> function) {
     if (!function) {
@@ -75,8 +99,12 @@ void CallFunc::update(float) {
     RefPtr<CallFunc> self(this);
     _function();
 }
-CallFunc* CallFunc::clone() const { return CallFunc::create(_function); }
-CallFunc* CallFunc::reverse() const { return CallFunc::create(_function); }
+CallFunc* CallFunc::clone() const {
+    return CallFunc::create(_function);
+}
+CallFunc* CallFunc::reverse() const {
+    return CallFunc::create(_function);
+}
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
     if (!function) {
@@ -93,7 +121,11 @@ void CallFuncN::update(float) {
     RefPtr<Node> target(_target);
     _function(target.get());
 }
-CallFuncN* CallFuncN::clone() const { return CallFuncN::create(_function); }
-CallFuncN* CallFuncN::reverse() const { return CallFuncN::create(_function); }
+CallFuncN* CallFuncN::clone() const {
+    return CallFuncN::create(_function);
+}
+CallFuncN* CallFuncN::reverse() const {
+    return CallFuncN::create(_function);
+}
 
 }  // namespace engine

@@ -58,9 +58,13 @@ void MoveBy::update(float t) {
     stackPosition(_target, t == 1.0f ? _delta : _delta * t, &_startPosition, &_previousPosition);
 }
 
-MoveBy* MoveBy::clone() const { return MoveBy::create(_duration, _delta); }
+MoveBy* MoveBy::clone() const {
+    return MoveBy::create(_duration, _delta);
+}
 
-MoveBy* MoveBy::reverse() const { return MoveBy::create(_duration, -_delta); }
+MoveBy* MoveBy::reverse() const {
+    return MoveBy::create(_duration, -_delta);
+}
 
 // --- MoveTo ------------------------------------------------------------------------------------
 
@@ -82,7 +86,9 @@ void MoveTo::update(float t) {
     _target->setPosition(lerpTo(_startPosition, _endPosition, t));
 }
 
-MoveTo* MoveTo::clone() const { return MoveTo::create(_duration, _endPosition); }
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(_duration, _endPosition);
+}
 
 // --- JumpBy ------------------------------------------------------------------------------------
 
@@ -112,9 +118,13 @@ void JumpBy::update(float t) {
     stackPosition(_target, offset, &_startPosition, &_previousPosition);
 }
 
-JumpBy* JumpBy::clone() const { return JumpBy::create(_duration, _delta, _height, _jumps); }
+JumpBy* JumpBy::clone() const {
+    return JumpBy::create(_duration, _delta, _height, _jumps);
+}
 
-JumpBy* JumpBy::reverse() const { return JumpBy::create(_duration, -_delta, _height, _jumps); }
+JumpBy* JumpBy::reverse() const {
+    return JumpBy::create(_duration, -_delta, _height, _jumps);
+}
 
 // --- JumpTo ------------------------------------------------------------------------------------
 
@@ -144,7 +154,9 @@ void JumpTo::update(float t) {
     _target->setPosition(position);
 }
 
-JumpTo* JumpTo::clone() const { return JumpTo::create(_duration, _endPosition, _height, _jumps); }
+JumpTo* JumpTo::clone() const {
+    return JumpTo::create(_duration, _endPosition, _height, _jumps);
+}
 
 // --- BezierBy ----------------------------------------------------------------------------------
 
@@ -167,7 +179,9 @@ void BezierBy::update(float t) {
     stackPosition(_target, offset, &_startPosition, &_previousPosition);
 }
 
-BezierBy* BezierBy::clone() const { return BezierBy::create(_duration, _config); }
+BezierBy* BezierBy::clone() const {
+    return BezierBy::create(_duration, _config);
+}
 
 BezierBy* BezierBy::reverse() const {
     // The same curve walked from its end: seen from the end, the old start is at -end.
@@ -198,6 +212,8 @@ void BezierTo::update(float t) {
     _target->setPosition(t == 1.0f ? _config.endPosition : bezierAt(_startPosition, _config, t));
 }
 
-BezierTo* BezierTo::clone() const { return BezierTo::create(_duration, _config); }
+BezierTo* BezierTo::clone() const {
+    return BezierTo::create(_duration, _config);
+}
 
 }  // namespace engine

@@ -55,8 +55,7 @@ void RotateTo::update(float t) {
 }
 
 RotateTo* RotateTo::clone() const {
-    return _uniform ? RotateTo::create(_duration, _endX)
-                    : RotateTo::create(_duration, _endX, _endY);
+    return _uniform ? RotateTo::create(_duration, _endX) : RotateTo::create(_duration, _endX, _endY);
 }
 
 // --- RotateBy ----------------------------------------------------------------------------------
@@ -95,13 +94,11 @@ void RotateBy::update(float t) {
 }
 
 RotateBy* RotateBy::clone() const {
-    return _uniform ? RotateBy::create(_duration, _deltaX)
-                    : RotateBy::create(_duration, _deltaX, _deltaY);
+    return _uniform ? RotateBy::create(_duration, _deltaX) : RotateBy::create(_duration, _deltaX, _deltaY);
 }
 
 RotateBy* RotateBy::reverse() const {
-    return _uniform ? RotateBy::create(_duration, -_deltaX)
-                    : RotateBy::create(_duration, -_deltaX, -_deltaY);
+    return _uniform ? RotateBy::create(_duration, -_deltaX) : RotateBy::create(_duration, -_deltaX, -_deltaY);
 }
 
 }  // namespace engine

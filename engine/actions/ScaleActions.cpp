@@ -8,7 +8,9 @@ namespace engine {
 
 using actions_detail::lerpTo;
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* action = new ScaleTo();
@@ -31,9 +33,13 @@ void ScaleTo::update(float t) {
     _target->setScaleY(lerpTo(_startScaleY, _endScaleY, t));
 }
 
-ScaleTo* ScaleTo::clone() const { return ScaleTo::create(_duration, _endScaleX, _endScaleY); }
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(_duration, _endScaleX, _endScaleY);
+}
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return create(duration, factor, factor);
+}
 
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     auto* action = new ScaleBy();
@@ -50,7 +56,9 @@ void ScaleBy::startWithTarget(Node* target) {
     _endScaleY = _startScaleY * _factorY;
 }
 
-ScaleBy* ScaleBy::clone() const { return ScaleBy::create(_duration, _factorX, _factorY); }
+ScaleBy* ScaleBy::clone() const {
+    return ScaleBy::create(_duration, _factorX, _factorY);
+}
 
 ScaleBy* ScaleBy::reverse() const {
     if (_factorX == 0.0f || _factorY == 0.0f) {

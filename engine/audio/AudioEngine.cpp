@@ -21,9 +21,9 @@ struct Instance {
     float effective = 1.0f;
     bool ignoreAll = false;
     bool paused = false;
-    int channel = -1;             // cached instances: the mixer channel
-    Mix_Chunk* chunk = nullptr;   // cached instances: the shared decoded sound (not owned)
-    Mix_Music* music = nullptr;   // streamed instances: their own stream (owned)
+    int channel = -1;            // cached instances: the mixer channel
+    Mix_Chunk* chunk = nullptr;  // cached instances: the shared decoded sound (not owned)
+    Mix_Music* music = nullptr;  // streamed instances: their own stream (owned)
     AudioEngine::FinishCallback onFinish;
 };
 
@@ -32,9 +32,9 @@ enum class DeviceStatus { Closed, Open, Failed };
 struct EngineData {
     DeviceStatus status = DeviceStatus::Closed;
     std::unordered_map<int, Instance> instances;
-    std::unordered_map<std::string, Mix_Chunk*> chunks;   // resolved path → decoded sound
-    std::unordered_map<std::string, bool> longSounds;     // resolved path → streamed
-    int nextId = 0;  // survives end(): ids never repeat within a run
+    std::unordered_map<std::string, Mix_Chunk*> chunks;  // resolved path → decoded sound
+    std::unordered_map<std::string, bool> longSounds;    // resolved path → streamed
+    int nextId = 0;                                      // survives end(): ids never repeat within a run
     float factor = 1.0f;
     std::vector<int> finishedScratch;
 };
@@ -44,7 +44,9 @@ EngineData& state() {
     return s;
 }
 
-MixerDevice& mixer() { return MixerDevice::instance(); }
+MixerDevice& mixer() {
+    return MixerDevice::instance();
+}
 
 float clamp01(float value) {
     if (!(value > 0.0f)) return 0.0f;  // also NaN
@@ -141,7 +143,9 @@ bool contains(const std::vector<int>& ids, int id) {
 
 }  // namespace
 
-bool AudioEngine::lazyInit() { return ensureOpen(); }
+bool AudioEngine::lazyInit() {
+    return ensureOpen();
+}
 
 void AudioEngine::end() {
     EngineData& s = state();
@@ -209,9 +213,13 @@ void AudioEngine::stop(int id) {
     state().instances.erase(id);
 }
 
-void AudioEngine::stopAll() { stopAllExcept(std::vector<int>{}); }
+void AudioEngine::stopAll() {
+    stopAllExcept(std::vector<int>{});
+}
 
-void AudioEngine::stopAllExcept(int id) { stopAllExcept(std::vector<int>{id}); }
+void AudioEngine::stopAllExcept(int id) {
+    stopAllExcept(std::vector<int>{id});
+}
 
 void AudioEngine::stopAllExcept(const std::vector<int>& ids) {
     if (state().status != DeviceStatus::Open) return;
@@ -230,9 +238,13 @@ void AudioEngine::pause(int id) {
     if (Instance* instance = findInstance(id)) pauseInstance(*instance);
 }
 
-void AudioEngine::pauseAll() { pauseAllExcept(std::vector<int>{}); }
+void AudioEngine::pauseAll() {
+    pauseAllExcept(std::vector<int>{});
+}
 
-void AudioEngine::pauseAllExcept(int id) { pauseAllExcept(std::vector<int>{id}); }
+void AudioEngine::pauseAllExcept(int id) {
+    pauseAllExcept(std::vector<int>{id});
+}
 
 void AudioEngine::pauseAllExcept(const std::vector<int>& ids) {
     if (state().status != DeviceStatus::Open) return;
@@ -245,9 +257,13 @@ void AudioEngine::resume(int id) {
     if (Instance* instance = findInstance(id)) resumeInstance(*instance);
 }
 
-void AudioEngine::resumeAll() { resumeAllExcept(std::vector<int>{}); }
+void AudioEngine::resumeAll() {
+    resumeAllExcept(std::vector<int>{});
+}
 
-void AudioEngine::resumeAllExcept(int id) { resumeAllExcept(std::vector<int>{id}); }
+void AudioEngine::resumeAllExcept(int id) {
+    resumeAllExcept(std::vector<int>{id});
+}
 
 void AudioEngine::resumeAllExcept(const std::vector<int>& ids) {
     if (state().status != DeviceStatus::Open) return;
@@ -301,9 +317,13 @@ void AudioEngine::setAllVolume(float volume, int exceptId) {
     }
 }
 
-void AudioEngine::setAllVolumeValue(float volume) { state().factor = clamp01(volume); }
+void AudioEngine::setAllVolumeValue(float volume) {
+    state().factor = clamp01(volume);
+}
 
-float AudioEngine::getAllVolume() { return state().factor; }
+float AudioEngine::getAllVolume() {
+    return state().factor;
+}
 
 void AudioEngine::setFinishCallback(int id, FinishCallback callback) {
     if (Instance* instance = findInstance(id)) instance->onFinish = std::move(callback);

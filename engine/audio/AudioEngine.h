@@ -55,8 +55,7 @@ public:
     // Starts `file` once or looped at `volume` (clamped to [0, 1]); with `ignoreAll` the global
     // factor does not apply to it. Returns the instance id, or -1 (one log line) when the file
     // is missing or cannot be decoded.
-    static int play(const std::string& file, bool loop = false, float volume = 1.0f,
-                    bool ignoreAll = false);
+    static int play(const std::string& file, bool loop = false, float volume = 1.0f, bool ignoreAll = false);
 
     static void stop(int id);
     static void stopAll();

@@ -40,8 +40,8 @@ double mp3Seconds(const uint8_t* data, size_t size, int64_t fileSize) {
     size_t at = 0;
     if (size >= 10 && std::memcmp(data, "ID3", 3) == 0) {
         // Sync-safe tag size: seven bits per byte.
-        at = 10 + ((size_t(data[6] & 0x7f) << 21) | (size_t(data[7] & 0x7f) << 14) |
-                   (size_t(data[8] & 0x7f) << 7) | size_t(data[9] & 0x7f));
+        at = 10 + ((size_t(data[6] & 0x7f) << 21) | (size_t(data[7] & 0x7f) << 14) | (size_t(data[8] & 0x7f) << 7) |
+                   size_t(data[9] & 0x7f));
     }
     for (; at + 4 <= size; ++at) {
         if (data[at] != 0xff || (data[at + 1] & 0xe0) != 0xe0) continue;
@@ -62,8 +62,7 @@ double vorbisSeconds(const uint8_t* data, size_t size, int64_t fileSize) {
     size_t segments = data[26];
     size_t packet = 27 + segments;
     // Identification header: type 1, "vorbis", version, channels, rate, then the bit rates.
-    if (packet + 7 + 4 + 1 + 4 + 12 > size || data[packet] != 1 ||
-        std::memcmp(data + packet + 1, "vorbis", 6) != 0) {
+    if (packet + 7 + 4 + 1 + 4 + 12 > size || data[packet] != 1 || std::memcmp(data + packet + 1, "vorbis", 6) != 0) {
         return -1.0;
     }
     int32_t nominal = static_cast<int32_t>(readLE32(data + packet + 7 + 4 + 1 + 4 + 4));

@@ -27,9 +27,7 @@ struct BlendFunc {
 
     // Blending for premultiplied-alpha content (the default for textures).
     static constexpr BlendFunc alphaPremultiplied() { return {blend::kOne, blend::kOneMinusSrcAlpha}; }
-    static constexpr BlendFunc alphaNonPremultiplied() {
-        return {blend::kSrcAlpha, blend::kOneMinusSrcAlpha};
-    }
+    static constexpr BlendFunc alphaNonPremultiplied() { return {blend::kSrcAlpha, blend::kOneMinusSrcAlpha}; }
     static constexpr BlendFunc additive() { return {blend::kSrcAlpha, blend::kOne}; }
     static constexpr BlendFunc disable() { return {blend::kOne, blend::kZero}; }
 };

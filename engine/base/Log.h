@@ -11,8 +11,7 @@ enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6, 
 // The platform log. Lines go to stderr as "D/Tag: text". The TAMVO_LOG environment variable
 // filters them with space-separated "tag:P" rules (P one of V D I W E F S, "*" for any tag),
 // for example TAMVO_LOG="HZUtils:D *:W". Without it everything from Debug up is written.
-void logPrint(LogPriority priority, const char* tag, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void logPrint(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // True when a line of that priority and tag would be written.
 bool logEnabled(LogPriority priority, const char* tag);

@@ -35,7 +35,9 @@ Scheduler::~Scheduler() {
     for (UpdateEntry* entry : _updatesAddedDuringTick) delete entry;
 }
 
-void Scheduler::setTimeScale(float scale) { _timeScale = scale > 0.0f ? scale : 0.0f; }
+void Scheduler::setTimeScale(float scale) {
+    _timeScale = scale > 0.0f ? scale : 0.0f;
+}
 
 Scheduler::TargetRecord& Scheduler::recordFor(void* target, bool paused) {
     auto [it, inserted] = _targets.try_emplace(target);
@@ -60,8 +62,8 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
     }
     TargetRecord& record = recordFor(target, paused);
     if (record.update) {
-        ENGINE_LOGW(kTag, "scheduleUpdate: target %p already has an update (priority %d kept)",
-                    target, record.update->priority);
+        ENGINE_LOGW(kTag, "scheduleUpdate: target %p already has an update (priority %d kept)", target,
+                    record.update->priority);
         return;
     }
     auto* entry = new UpdateEntry;
@@ -74,10 +76,9 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
         _updatesAddedDuringTick.push_back(entry);
         return;
     }
-    auto position = std::upper_bound(_updates.begin(), _updates.end(), entry,
-                                     [](const UpdateEntry* a, const UpdateEntry* b) {
-                                         return a->priority < b->priority;
-                                     });
+    auto position =
+        std::upper_bound(_updates.begin(), _updates.end(), entry,
+                         [](const UpdateEntry* a, const UpdateEntry* b) { return a->priority < b->priority; });
     _updates.insert(position, entry);
 }
 
@@ -109,8 +110,8 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
 
 // --- keyed callbacks ------------------------------------------------------------------------
 
-ScheduleHandle Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat,
-                                   float delay, bool paused, const std::string& key) {
+ScheduleHandle Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
+                                   bool paused, const std::string& key) {
     if (!callback || !target || key.empty()) {
         ENGINE_LOGE(kTag, "schedule: refused (%s)",
                     !callback ? "null callback" : (!target ? "null target" : "empty key"));
@@ -154,8 +155,7 @@ ScheduleHandle Scheduler::schedule(Callback callback, void* target, float interv
     return schedule(std::move(callback), target, interval, kRepeatForever, 0.0f, paused, key);
 }
 
-ScheduleHandle Scheduler::scheduleOnce(Callback callback, void* target, float delay,
-                                       const std::string& key) {
+ScheduleHandle Scheduler::scheduleOnce(Callback callback, void* target, float delay, const std::string& key) {
     return schedule(std::move(callback), target, 0.0f, 0, delay, false, key);
 }
 
@@ -221,7 +221,9 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     }
 }
 
-void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(kPriorityNonSystemMin); }
+void Scheduler::unscheduleAll() {
+    unscheduleAllWithMinPriority(kPriorityNonSystemMin);
+}
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
     for (uint32_t index : std::vector<uint32_t>(_timerOrder)) markTimer(index);
@@ -252,7 +254,9 @@ bool Scheduler::isTargetPaused(const void* target) const {
     return it != _targets.end() && it->second.paused;
 }
 
-std::set<void*> Scheduler::pauseAllTargets() { return pauseAllTargetsWithMinPriority(kPriorityNonSystemMin); }
+std::set<void*> Scheduler::pauseAllTargets() {
+    return pauseAllTargetsWithMinPriority(kPriorityNonSystemMin);
+}
 
 std::set<void*> Scheduler::pauseAllTargetsWithMinPriority(int minPriority) {
     std::set<void*> paused;
@@ -323,10 +327,9 @@ void Scheduler::update(float dt) {
     _ticking = false;
 
     for (UpdateEntry* entry : _updatesAddedDuringTick) {
-        auto position = std::upper_bound(_updates.begin(), _updates.end(), entry,
-                                         [](const UpdateEntry* a, const UpdateEntry* b) {
-                                             return a->priority < b->priority;
-                                         });
+        auto position =
+            std::upper_bound(_updates.begin(), _updates.end(), entry,
+                             [](const UpdateEntry* a, const UpdateEntry* b) { return a->priority < b->priority; });
         _updates.insert(position, entry);
     }
     _updatesAddedDuringTick.clear();

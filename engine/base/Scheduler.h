@@ -78,11 +78,10 @@ public:
     // scheduling, or `interval` seconds when delay is 0. A null callback, null target or empty
     // key is refused with a log line and gives a null handle. `paused` applies to a target the
     // scheduler does not know yet; a known target keeps its paused state.
-    ScheduleHandle schedule(Callback callback, void* target, float interval, unsigned repeat,
-                            float delay, bool paused, const std::string& key);
-    // Forever, no delay.
-    ScheduleHandle schedule(Callback callback, void* target, float interval, bool paused,
+    ScheduleHandle schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
                             const std::string& key);
+    // Forever, no delay.
+    ScheduleHandle schedule(Callback callback, void* target, float interval, bool paused, const std::string& key);
     // One call after `delay` seconds (the next tick when 0): interval 0, repeat 0.
     ScheduleHandle scheduleOnce(Callback callback, void* target, float delay, const std::string& key);
 
@@ -136,14 +135,14 @@ private:
         unsigned repeat = 0;
         unsigned timesExecuted = 0;
         uint32_t generation = 0;
-        bool live = false;            // slot in use
+        bool live = false;  // slot in use
         bool markedForDeletion = false;
         bool waitingForDelay = false;
     };
     struct TargetRecord {
         bool paused = false;
-        UpdateEntry* update = nullptr;    // the live (unmarked) update, if any
-        size_t timerCount = 0;            // live (unmarked) timers
+        UpdateEntry* update = nullptr;  // the live (unmarked) update, if any
+        size_t timerCount = 0;          // live (unmarked) timers
     };
 
     TargetRecord& recordFor(void* target, bool paused);

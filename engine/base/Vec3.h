@@ -17,9 +17,7 @@ struct Vec3 {
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
     constexpr float dot(const Vec3& o) const { return x * o.x + y * o.y + z * o.z; }
-    constexpr Vec3 cross(const Vec3& o) const {
-        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
-    }
+    constexpr Vec3 cross(const Vec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
     float length() const { return std::sqrt(dot(*this)); }
     Vec3 normalized() const {
         float len = length();
@@ -36,9 +34,7 @@ struct Vec4 {
     constexpr Vec4() = default;
     constexpr Vec4(float xValue, float yValue, float zValue, float wValue)
         : x(xValue), y(yValue), z(zValue), w(wValue) {}
-    constexpr bool operator==(const Vec4& o) const {
-        return x == o.x && y == o.y && z == o.z && w == o.w;
-    }
+    constexpr bool operator==(const Vec4& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
 
 }  // namespace engine

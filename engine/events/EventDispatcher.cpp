@@ -307,8 +307,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
             dispatchToListeners(event, EventListenerKeyboard::kListenerId, EventListener::Type::Keyboard);
             break;
         case Event::Type::Custom:
-            dispatchToListeners(event, static_cast<EventCustom*>(event)->getEventName(),
-                                EventListener::Type::Custom);
+            dispatchToListeners(event, static_cast<EventCustom*>(event)->getEventName(), EventListener::Type::Custom);
             break;
     }
     event->setCurrentTarget(nullptr);

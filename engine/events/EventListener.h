@@ -53,7 +53,7 @@ private:
     bool _enabled = true;
     bool _paused = false;
     bool _registered = false;
-    Node* _node = nullptr;   // not retained: a node removes its listeners when destroyed
+    Node* _node = nullptr;  // not retained: a node removes its listeners when destroyed
     int _fixedPriority = 0;
     uint64_t _addOrder = 0;  // ties between equal fixed priorities: earlier first
 };

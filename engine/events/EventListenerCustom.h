@@ -12,8 +12,7 @@ namespace engine {
 class EventListenerCustom : public EventListener {
 public:
     // Autoreleased; nullptr for an empty name.
-    static EventListenerCustom* create(const std::string& eventName,
-                                       std::function<void(EventCustom*)> callback);
+    static EventListenerCustom* create(const std::string& eventName, std::function<void(EventCustom*)> callback);
 
     bool checkAvailable() const override;
     EventListenerCustom* clone() const override;

@@ -76,9 +76,13 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() const {
 
 // --- keyboard -------------------------------------------------------------------------------
 
-EventListenerKeyboard* EventListenerKeyboard::create() { return autoreleased(new EventListenerKeyboard()); }
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    return autoreleased(new EventListenerKeyboard());
+}
 
-bool EventListenerKeyboard::checkAvailable() const { return onKeyPressed || onKeyReleased; }
+bool EventListenerKeyboard::checkAvailable() const {
+    return onKeyPressed || onKeyReleased;
+}
 
 EventListenerKeyboard* EventListenerKeyboard::clone() const {
     auto* copy = new EventListenerKeyboard();
@@ -99,7 +103,9 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
     return autoreleased(new EventListenerCustom(eventName, std::move(callback)));
 }
 
-bool EventListenerCustom::checkAvailable() const { return static_cast<bool>(_callback); }
+bool EventListenerCustom::checkAvailable() const {
+    return static_cast<bool>(_callback);
+}
 
 EventListenerCustom* EventListenerCustom::clone() const {
     auto* copy = new EventListenerCustom(getListenerId(), _callback);

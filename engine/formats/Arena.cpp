@@ -5,8 +5,7 @@
 namespace engine {
 namespace {
 
-constexpr size_t kHeaderSize = alignof(std::max_align_t) > sizeof(void*) ? alignof(std::max_align_t)
-                                                                         : sizeof(void*);
+constexpr size_t kHeaderSize = alignof(std::max_align_t) > sizeof(void*) ? alignof(std::max_align_t) : sizeof(void*);
 constexpr size_t kMinimumBlock = 1024;
 
 }  // namespace

@@ -12,16 +12,14 @@ namespace {
 
 constexpr const char* kTag = "Inflate";
 
-InflateStatus fail(InflateStatus status, std::vector<uint8_t>* out, const char* why, size_t size,
-                   bool quiet) {
+InflateStatus fail(InflateStatus status, std::vector<uint8_t>* out, const char* why, size_t size, bool quiet) {
     out->clear();
     out->shrink_to_fit();
     if (!quiet) ENGINE_LOGD(kTag, "inflateData: %s (%zu input bytes)", why, size);
     return status;
 }
 
-InflateStatus inflateImpl(const void* data, size_t size, size_t maxOutputSize,
-                          std::vector<uint8_t>* out, bool quiet);
+InflateStatus inflateImpl(const void* data, size_t size, size_t maxOutputSize, std::vector<uint8_t>* out, bool quiet);
 
 }  // namespace
 
@@ -41,27 +39,27 @@ bool isZlibHeader(const void* data, size_t size) {
 
 const char* inflateStatusName(InflateStatus status) {
     switch (status) {
-        case InflateStatus::Ok: return "ok";
-        case InflateStatus::Corrupt: return "corrupt";
-        case InflateStatus::TooLarge: return "too large";
+        case InflateStatus::Ok:
+            return "ok";
+        case InflateStatus::Corrupt:
+            return "corrupt";
+        case InflateStatus::TooLarge:
+            return "too large";
     }
     return "?";
 }
 
-InflateStatus inflateData(const void* data, size_t size, size_t maxOutputSize,
-                          std::vector<uint8_t>* out) {
+InflateStatus inflateData(const void* data, size_t size, size_t maxOutputSize, std::vector<uint8_t>* out) {
     return inflateImpl(data, size, maxOutputSize, out, false);
 }
 
-InflateStatus inflateDataQuiet(const void* data, size_t size, size_t maxOutputSize,
-                               std::vector<uint8_t>* out) {
+InflateStatus inflateDataQuiet(const void* data, size_t size, size_t maxOutputSize, std::vector<uint8_t>* out) {
     return inflateImpl(data, size, maxOutputSize, out, true);
 }
 
 namespace {
 
-InflateStatus inflateImpl(const void* data, size_t size, size_t maxOutputSize,
-                          std::vector<uint8_t>* out, bool quiet) {
+InflateStatus inflateImpl(const void* data, size_t size, size_t maxOutputSize, std::vector<uint8_t>* out, bool quiet) {
     out->clear();
     bool gzip = isGzipHeader(data, size);
     if (!gzip && !isZlibHeader(data, size)) {

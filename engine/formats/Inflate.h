@@ -17,13 +17,11 @@ enum class InflateStatus {
 // bytes, so a small hostile input cannot make it allocate without bound: TooLarge is returned
 // as soon as the stream produces more. On anything but Ok `*out` is cleared and one log line
 // is written.
-InflateStatus inflateData(const void* data, size_t size, size_t maxOutputSize,
-                          std::vector<uint8_t>* out);
+InflateStatus inflateData(const void* data, size_t size, size_t maxOutputSize, std::vector<uint8_t>* out);
 
 // The same without the log line, for readers that report the failure themselves together
 // with the name of the file it came from.
-InflateStatus inflateDataQuiet(const void* data, size_t size, size_t maxOutputSize,
-                               std::vector<uint8_t>* out);
+InflateStatus inflateDataQuiet(const void* data, size_t size, size_t maxOutputSize, std::vector<uint8_t>* out);
 
 // Header checks used to tell the two formats apart.
 bool isGzipHeader(const void* data, size_t size);

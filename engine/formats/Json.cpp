@@ -65,8 +65,7 @@ size_t valueCountBound(const char* text, size_t size) {
         if (steps > 255) steps = 255;
         for (size_t step = 0; step < steps; ++step, i += 16) {
             __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma),
-                                                     _mm_cmpeq_epi8(bytes, bracket)),
+            __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, bracket)),
                                         _mm_cmpeq_epi8(bytes, brace));
             lanes = _mm_sub_epi8(lanes, hits);  // a hit is -1
         }
@@ -89,31 +88,46 @@ size_t valueCountBound(const char* text, size_t size) {
 
 int JsonItem::asInt(int fallback) const {
     switch (_type) {
-        case JsonType::Integer: return clampToInt(_value.integer);
-        case JsonType::Real: return clampToInt(truncateToInt64(_value.real));
-        case JsonType::True: return 1;
-        case JsonType::False: return 0;
-        default: return fallback;
+        case JsonType::Integer:
+            return clampToInt(_value.integer);
+        case JsonType::Real:
+            return clampToInt(truncateToInt64(_value.real));
+        case JsonType::True:
+            return 1;
+        case JsonType::False:
+            return 0;
+        default:
+            return fallback;
     }
 }
 
 int64_t JsonItem::asInt64(int64_t fallback) const {
     switch (_type) {
-        case JsonType::Integer: return _value.integer;
-        case JsonType::Real: return truncateToInt64(_value.real);
-        case JsonType::True: return 1;
-        case JsonType::False: return 0;
-        default: return fallback;
+        case JsonType::Integer:
+            return _value.integer;
+        case JsonType::Real:
+            return truncateToInt64(_value.real);
+        case JsonType::True:
+            return 1;
+        case JsonType::False:
+            return 0;
+        default:
+            return fallback;
     }
 }
 
 double JsonItem::asDouble(double fallback) const {
     switch (_type) {
-        case JsonType::Integer: return static_cast<double>(_value.integer);
-        case JsonType::Real: return _value.real;
-        case JsonType::True: return 1.0;
-        case JsonType::False: return 0.0;
-        default: return fallback;
+        case JsonType::Integer:
+            return static_cast<double>(_value.integer);
+        case JsonType::Real:
+            return _value.real;
+        case JsonType::True:
+            return 1.0;
+        case JsonType::False:
+            return 0.0;
+        default:
+            return fallback;
     }
 }
 
@@ -127,11 +141,16 @@ float JsonItem::asFloat(float fallback) const {
 
 bool JsonItem::asBool(bool fallback) const {
     switch (_type) {
-        case JsonType::True: return true;
-        case JsonType::False: return false;
-        case JsonType::Integer: return _value.integer != 0;
-        case JsonType::Real: return _value.real != 0.0;
-        default: return fallback;
+        case JsonType::True:
+            return true;
+        case JsonType::False:
+            return false;
+        case JsonType::Integer:
+            return _value.integer != 0;
+        case JsonType::Real:
+            return _value.real != 0.0;
+        default:
+            return fallback;
     }
 }
 
@@ -139,8 +158,7 @@ const JsonItem* JsonItem::getItem(std::string_view name) const {
     if (_type != JsonType::Object) return nullptr;
     const JsonItem* end = _value.child + _size;
     for (const JsonItem* item = _value.child; item != end; ++item) {
-        if (item->_nameLength == name.size() &&
-            equalsIgnoringAsciiCase(item->_name, name.data(), name.size())) {
+        if (item->_nameLength == name.size() && equalsIgnoringAsciiCase(item->_name, name.data(), name.size())) {
             return item;
         }
     }
@@ -322,8 +340,7 @@ std::unique_ptr<JsonDocument> JsonDocument::create(std::string_view text) {
     rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, builder);
     if (result.IsError()) {
         if (builder.depthExceeded()) {
-            ENGINE_LOGD(kTag, "create: nesting deeper than %d at offset %zu", kMaxDepth,
-                        result.Offset());
+            ENGINE_LOGD(kTag, "create: nesting deeper than %d at offset %zu", kMaxDepth, result.Offset());
         } else {
             ENGINE_LOGD(kTag, "create: malformed JSON at offset %zu: %s", result.Offset(),
                         rapidjson::GetParseError_En(result.Code()));
@@ -376,6 +393,8 @@ bool jsonGetBool(const JsonItem* object, std::string_view name, bool fallback) {
     return object ? object->getBool(name, fallback) : fallback;
 }
 
-size_t jsonGetSize(const JsonItem* item) { return item ? item->getSize() : 0; }
+size_t jsonGetSize(const JsonItem* item) {
+    return item ? item->getSize() : 0;
+}
 
 }  // namespace engine

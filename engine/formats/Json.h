@@ -40,9 +40,7 @@ public:
     // Number of children of an array or object; 0 for anything else.
     size_t getSize() const { return isContainer() ? _size : 0; }
     // The child at `index`, nullptr when out of range (or not a container).
-    const JsonItem* getAt(size_t index) const {
-        return index < getSize() ? _value.child + index : nullptr;
-    }
+    const JsonItem* getAt(size_t index) const { return index < getSize() ? _value.child + index : nullptr; }
 
     // The item's own value, converted. Numbers convert to each other and to bool (non-zero is
     // true); true/false convert to 1/0; anything else gives the fallback. Integer conversions

@@ -68,7 +68,9 @@ int64_t daysFromCivil(int64_t year, unsigned month, unsigned day) {
     return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
 }
 
-bool isLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 }  // namespace
 
@@ -120,10 +122,13 @@ private:
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
             switch (child.type()) {
                 case pugi::node_pcdata:
-                case pugi::node_cdata: out->append(child.value()); break;
+                case pugi::node_cdata:
+                    out->append(child.value());
+                    break;
                 case pugi::node_element:
                     return error(std::string("element inside <") + node.name() + ">", child);
-                default: break;
+                default:
+                    break;
             }
         }
         return true;
@@ -238,8 +243,7 @@ PlistValue PlistValue::readBytesFrom(const void* data, size_t size, const char* 
     unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
     pugi::xml_parse_result result = document.load_buffer(data, size, options, pugi::encoding_auto);
     if (!result) {
-        ENGINE_LOGD(kTag, "%s: malformed XML at byte %td: %s", source, result.offset,
-                    result.description());
+        ENGINE_LOGD(kTag, "%s: malformed XML at byte %td: %s", source, result.offset, result.description());
         return PlistValue();
     }
     return PlistParser(source).parseDocument(document);
@@ -322,8 +326,12 @@ std::string_view PlistValue::asString(std::string_view fallback) const {
 bool PlistValue::toInteger(int64_t* out) const {
     switch (_type) {
         case Type::Integer:
-        case Type::Bool: *out = _integer; return true;
-        case Type::Real: *out = truncateToInt64(_real); return true;
+        case Type::Bool:
+            *out = _integer;
+            return true;
+        case Type::Real:
+            *out = truncateToInt64(_real);
+            return true;
         case Type::String: {
             if (parseInteger(_string, out, nullptr)) return true;
             double real = 0.0;
@@ -331,17 +339,24 @@ bool PlistValue::toInteger(int64_t* out) const {
             *out = truncateToInt64(real);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 bool PlistValue::toReal(double* out) const {
     switch (_type) {
-        case Type::Real: *out = _real; return true;
+        case Type::Real:
+            *out = _real;
+            return true;
         case Type::Integer:
-        case Type::Bool: *out = static_cast<double>(_integer); return true;
-        case Type::String: return parseReal(_string, out);
-        default: return false;
+        case Type::Bool:
+            *out = static_cast<double>(_integer);
+            return true;
+        case Type::String:
+            return parseReal(_string, out);
+        default:
+            return false;
     }
 }
 
@@ -371,9 +386,12 @@ float PlistValue::asFloat(float fallback) const {
 bool PlistValue::asBool(bool fallback) const {
     switch (_type) {
         case Type::Bool:
-        case Type::Integer: return _integer != 0;
-        case Type::Real: return _real != 0.0;
-        default: return fallback;
+        case Type::Integer:
+            return _integer != 0;
+        case Type::Real:
+            return _real != 0.0;
+        default:
+            return fallback;
     }
 }
 
@@ -474,9 +492,9 @@ std::string formatPlistDate(int64_t unixSeconds) {
     unsigned month = mp < 10 ? mp + 3 : mp - 9;
     year += month <= 2;
     char buffer[48];
-    std::snprintf(buffer, sizeof(buffer), "%04lld-%02u-%02uT%02d:%02d:%02dZ",
-                  static_cast<long long>(year), month, day, static_cast<int>(secondsOfDay / 3600),
-                  static_cast<int>(secondsOfDay / 60 % 60), static_cast<int>(secondsOfDay % 60));
+    std::snprintf(buffer, sizeof(buffer), "%04lld-%02u-%02uT%02d:%02d:%02dZ", static_cast<long long>(year), month, day,
+                  static_cast<int>(secondsOfDay / 3600), static_cast<int>(secondsOfDay / 60 % 60),
+                  static_cast<int>(secondsOfDay % 60));
     return buffer;
 }
 

@@ -88,13 +88,13 @@ LanguageType Application::getCurrentLanguage() const {
         LanguageType language;
     };
     static const Entry kLanguages[] = {
-        {"en", LanguageType::English},    {"zh", LanguageType::Chinese},   {"fr", LanguageType::French},
-        {"it", LanguageType::Italian},    {"de", LanguageType::German},    {"es", LanguageType::Spanish},
-        {"nl", LanguageType::Dutch},      {"ru", LanguageType::Russian},   {"ko", LanguageType::Korean},
-        {"ja", LanguageType::Japanese},   {"hu", LanguageType::Hungarian}, {"pt", LanguageType::Portuguese},
-        {"ar", LanguageType::Arabic},     {"nb", LanguageType::Norwegian}, {"nn", LanguageType::Norwegian},
-        {"no", LanguageType::Norwegian},  {"pl", LanguageType::Polish},    {"tr", LanguageType::Turkish},
-        {"uk", LanguageType::Ukrainian},  {"ro", LanguageType::Romanian},  {"bg", LanguageType::Bulgarian},
+        {"en", LanguageType::English},   {"zh", LanguageType::Chinese},   {"fr", LanguageType::French},
+        {"it", LanguageType::Italian},   {"de", LanguageType::German},    {"es", LanguageType::Spanish},
+        {"nl", LanguageType::Dutch},     {"ru", LanguageType::Russian},   {"ko", LanguageType::Korean},
+        {"ja", LanguageType::Japanese},  {"hu", LanguageType::Hungarian}, {"pt", LanguageType::Portuguese},
+        {"ar", LanguageType::Arabic},    {"nb", LanguageType::Norwegian}, {"nn", LanguageType::Norwegian},
+        {"no", LanguageType::Norwegian}, {"pl", LanguageType::Polish},    {"tr", LanguageType::Turkish},
+        {"uk", LanguageType::Ukrainian}, {"ro", LanguageType::Romanian},  {"bg", LanguageType::Bulgarian},
     };
     std::string code = getCurrentLanguageCode();
     for (const auto& entry : kLanguages) {
@@ -132,8 +132,7 @@ int Application::run(const RunOptions& options) {
             Clock::advance(_animationInterval);
             continue;
         }
-        next += std::chrono::duration_cast<SteadyClock::duration>(
-            std::chrono::duration<double>(_animationInterval));
+        next += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(_animationInterval));
         auto now = SteadyClock::now();
         if (next > now) {
             std::this_thread::sleep_until(next);

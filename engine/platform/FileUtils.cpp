@@ -159,9 +159,7 @@ FileUtils::FileUtils() : _resourceRoot(defaultResourceRoot()), _resolutionOrders
     // Pictures loaded by the renderer (also on its loader thread) resolve like every other file.
     setResourceReader(
         [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); },
-        [](const std::string& fullPath, std::vector<uint8_t>* outData) {
-            return readBytes(fullPath, outData);
-        });
+        [](const std::string& fullPath, std::vector<uint8_t>* outData) { return readBytes(fullPath, outData); });
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
@@ -394,15 +392,13 @@ bool FileUtils::removeDirectory(const std::string& path) const {
 
 bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& newFullPath) const {
     if (::rename(oldFullPath.c_str(), newFullPath.c_str()) != 0) {
-        ENGINE_LOGE(kTag, "cannot rename %s to %s: %s", oldFullPath.c_str(), newFullPath.c_str(),
-                    std::strerror(errno));
+        ENGINE_LOGE(kTag, "cannot rename %s to %s: %s", oldFullPath.c_str(), newFullPath.c_str(), std::strerror(errno));
         return false;
     }
     return true;
 }
 
-bool FileUtils::renameFile(const std::string& dirPath, const std::string& oldName,
-                           const std::string& newName) const {
+bool FileUtils::renameFile(const std::string& dirPath, const std::string& oldName, const std::string& newName) const {
     std::string dir = withSlash(dirPath);
     return renameFile(dir + oldName, dir + newName);
 }

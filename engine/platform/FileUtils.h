@@ -82,8 +82,7 @@ public:
     // Removes the folder with everything in it.
     bool removeDirectory(const std::string& path) const;
     bool renameFile(const std::string& oldFullPath, const std::string& newFullPath) const;
-    bool renameFile(const std::string& dirPath, const std::string& oldName,
-                    const std::string& newName) const;
+    bool renameFile(const std::string& dirPath, const std::string& oldName, const std::string& newName) const;
     // Full paths of the entries of a folder (resolved like a file name), sorted; folders end
     // with "/". Empty when the folder does not exist.
     std::vector<std::string> listFiles(const std::string& dirPath) const;

@@ -71,9 +71,14 @@ void GLView::updateDesignResolution() {
     float sx = _frameSize.width / _designResolutionSize.width;
     float sy = _frameSize.height / _designResolutionSize.height;
     switch (_resolutionPolicy) {
-        case ResolutionPolicy::NoBorder: sx = sy = std::max(sx, sy); break;
-        case ResolutionPolicy::ShowAll: sx = sy = std::min(sx, sy); break;
-        case ResolutionPolicy::ExactFit: break;
+        case ResolutionPolicy::NoBorder:
+            sx = sy = std::max(sx, sy);
+            break;
+        case ResolutionPolicy::ShowAll:
+            sx = sy = std::min(sx, sy);
+            break;
+        case ResolutionPolicy::ExactFit:
+            break;
     }
     _scaleX = sx;
     _scaleY = sy;
@@ -107,15 +112,13 @@ Rect GLView::getVisibleRect() const {
 }
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
-    glViewport(toPixels(x * _scaleX + _viewPortRect.origin.x),
-               toPixels(y * _scaleY + _viewPortRect.origin.y), toPixels(w * _scaleX),
-               toPixels(h * _scaleY));
+    glViewport(toPixels(x * _scaleX + _viewPortRect.origin.x), toPixels(y * _scaleY + _viewPortRect.origin.y),
+               toPixels(w * _scaleX), toPixels(h * _scaleY));
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
-    glScissor(toPixels(x * _scaleX + _viewPortRect.origin.x),
-              toPixels(y * _scaleY + _viewPortRect.origin.y), toPixels(w * _scaleX),
-              toPixels(h * _scaleY));
+    glScissor(toPixels(x * _scaleX + _viewPortRect.origin.x), toPixels(y * _scaleY + _viewPortRect.origin.y),
+              toPixels(w * _scaleX), toPixels(h * _scaleY));
 }
 
 bool GLView::isScissorEnabled() const {
@@ -126,8 +129,8 @@ Rect GLView::getScissorRect() const {
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
     return Rect((static_cast<float>(box[0]) - _viewPortRect.origin.x) / _scaleX,
-                (static_cast<float>(box[1]) - _viewPortRect.origin.y) / _scaleY,
-                static_cast<float>(box[2]) / _scaleX, static_cast<float>(box[3]) / _scaleY);
+                (static_cast<float>(box[1]) - _viewPortRect.origin.y) / _scaleY, static_cast<float>(box[2]) / _scaleX,
+                static_cast<float>(box[3]) / _scaleY);
 }
 
 Vec2 GLView::frameToDesign(float x, float y) const {
@@ -198,10 +201,18 @@ void GLView::dispatchTouches(TouchPhase phase, int num, intptr_t ids[], float xs
 
     EventTouch::EventCode code = EventTouch::EventCode::BEGAN;
     switch (phase) {
-        case TouchPhase::Began: code = EventTouch::EventCode::BEGAN; break;
-        case TouchPhase::Moved: code = EventTouch::EventCode::MOVED; break;
-        case TouchPhase::Ended: code = EventTouch::EventCode::ENDED; break;
-        case TouchPhase::Cancelled: code = EventTouch::EventCode::CANCELLED; break;
+        case TouchPhase::Began:
+            code = EventTouch::EventCode::BEGAN;
+            break;
+        case TouchPhase::Moved:
+            code = EventTouch::EventCode::MOVED;
+            break;
+        case TouchPhase::Ended:
+            code = EventTouch::EventCode::ENDED;
+            break;
+        case TouchPhase::Cancelled:
+            code = EventTouch::EventCode::CANCELLED;
+            break;
     }
     std::vector<Touch*> raw;
     raw.reserve(touches.size());

@@ -105,8 +105,7 @@ void UserDefault::load() {
     std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(_filePath);
     std::string error;
     if (!parseSettings(bytes.data(), bytes.size(), &_values, &error)) {
-        ENGINE_LOGE(kTag, "%s is corrupt (%s); starting with empty settings", _filePath.c_str(),
-                    error.c_str());
+        ENGINE_LOGE(kTag, "%s is corrupt (%s); starting with empty settings", _filePath.c_str(), error.c_str());
         // Rewrite it at the next flush even if nothing is set meanwhile.
         _dirty = true;
     }

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kTag = "GLProgram";
 
 const char* const kBuiltinNames[GLProgram::kUniformCount] = {
-    "u_PMatrix", "u_MVMatrix", "u_MVPMatrix", "u_texture", "u_texture1",
-    "u_texture2", "u_texture3", "u_time",     "u_alphaValue",
+    "u_PMatrix",  "u_MVMatrix", "u_MVPMatrix", "u_texture",    "u_texture1",
+    "u_texture2", "u_texture3", "u_time",      "u_alphaValue",
 };
 
 // GLSL ES requires a default float precision in fragment shaders; sources written for desktop
@@ -77,8 +77,7 @@ GLuint compile(GLenum type, const std::string& source, std::string* outLog) {
 
 }  // namespace
 
-GLProgram* GLProgram::createWithSources(const std::string& vertexSource,
-                                        const std::string& fragmentSource) {
+GLProgram* GLProgram::createWithSources(const std::string& vertexSource, const std::string& fragmentSource) {
     auto* program = new GLProgram();
     if (!program->init(vertexSource, fragmentSource)) {
         ENGINE_LOGE(kTag, "program build failed: %s", program->_infoLog.c_str());
@@ -89,12 +88,13 @@ GLProgram* GLProgram::createWithSources(const std::string& vertexSource,
     return program;
 }
 
-GLProgram::~GLProgram() { GLStateCache::deleteProgram(_program); }
+GLProgram::~GLProgram() {
+    GLStateCache::deleteProgram(_program);
+}
 
 bool GLProgram::init(const std::string& vertexSource, const std::string& fragmentSource) {
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, &_infoLog);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, withFragmentPrecision(fragmentSource), &_infoLog)
-                   : 0;
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, withFragmentPrecision(fragmentSource), &_infoLog) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (_infoLog.empty()) _infoLog = "shader compilation failed";
@@ -133,7 +133,9 @@ bool GLProgram::init(const std::string& vertexSource, const std::string& fragmen
     return true;
 }
 
-void GLProgram::use() const { GLStateCache::useProgram(_program); }
+void GLProgram::use() const {
+    GLStateCache::useProgram(_program);
+}
 
 int32_t GLProgram::getUniformLocation(const std::string& name) const {
     auto it = _locationByName.find(name);
@@ -216,10 +218,18 @@ void GLProgram::setUniformfv(int32_t location, const float* values, int componen
     if (!updateCache(location, values, sizeof(float) * components * count)) return;
     use();
     switch (components) {
-        case 1: glUniform1fv(location, count, values); break;
-        case 2: glUniform2fv(location, count, values); break;
-        case 3: glUniform3fv(location, count, values); break;
-        default: glUniform4fv(location, count, values); break;
+        case 1:
+            glUniform1fv(location, count, values);
+            break;
+        case 2:
+            glUniform2fv(location, count, values);
+            break;
+        case 3:
+            glUniform3fv(location, count, values);
+            break;
+        default:
+            glUniform4fv(location, count, values);
+            break;
     }
 }
 

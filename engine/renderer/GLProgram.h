@@ -49,8 +49,7 @@ public:
     static constexpr const char* kAttributeNameTexCoord = "a_texCoord";
 
     // Compiles and links; autoreleased, nullptr on failure (one log line with the info log).
-    static GLProgram* createWithSources(const std::string& vertexSource,
-                                        const std::string& fragmentSource);
+    static GLProgram* createWithSources(const std::string& vertexSource, const std::string& fragmentSource);
 
     uint32_t getProgram() const { return _program; }
     void use() const;

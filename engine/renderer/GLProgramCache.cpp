@@ -31,12 +31,10 @@ void GLProgramCache::loadDefaultPrograms() {
     };
     const Entry entries[] = {
         {kPositionTextureColor, shaders::kPositionTextureColorVert, shaders::kPositionTextureColorFrag},
-        {kPositionTextureColorWorld, shaders::kPositionTextureColorWorldVert,
-         shaders::kPositionTextureColorFrag},
+        {kPositionTextureColorWorld, shaders::kPositionTextureColorWorldVert, shaders::kPositionTextureColorFrag},
         {kPositionTextureColorAlphaTest, shaders::kPositionTextureColorWorldVert,
          shaders::kPositionTextureColorAlphaTestFrag},
-        {kPositionTextureColorGray, shaders::kPositionTextureColorWorldVert,
-         shaders::kPositionTextureColorGrayFrag},
+        {kPositionTextureColorGray, shaders::kPositionTextureColorWorldVert, shaders::kPositionTextureColorGrayFrag},
         {kPositionColor, shaders::kPositionColorVert, shaders::kPositionColorFrag},
         {kPositionColorWorld, shaders::kPositionColorWorldVert, shaders::kPositionColorFrag},
         {kLabelNormal, shaders::kPositionTextureColorWorldVert, shaders::kLabelNormalFrag},

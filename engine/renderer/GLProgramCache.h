@@ -16,8 +16,7 @@ public:
     static constexpr const char* kPositionTextureColor = "engine.position_texture_color";
     // World-space variant: what batched sprites, quads and triangles use.
     static constexpr const char* kPositionTextureColorWorld = "engine.position_texture_color_world";
-    static constexpr const char* kPositionTextureColorAlphaTest =
-        "engine.position_texture_color_alpha_test";
+    static constexpr const char* kPositionTextureColorAlphaTest = "engine.position_texture_color_alpha_test";
     static constexpr const char* kPositionTextureColorGray = "engine.position_texture_color_gray";
     static constexpr const char* kPositionColor = "engine.position_color";
     static constexpr const char* kPositionColorWorld = "engine.position_color_world";

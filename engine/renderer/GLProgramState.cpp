@@ -175,8 +175,7 @@ void GLProgramState::setUniformTexture(const std::string& name, uint32_t texture
     setTextureValue(name, nullptr, textureName);
 }
 
-void GLProgramState::setTextureValue(const std::string& name, Texture2D* texture,
-                                     uint32_t textureName) {
+void GLProgramState::setTextureValue(const std::string& name, Texture2D* texture, uint32_t textureName) {
     bool existed = false;
     int32_t location = _program->getUniformLocation(name);
     for (const Value& v : _values) existed = existed || (v.location == location && v.kind == Kind::Texture);
@@ -212,15 +211,18 @@ void GLProgramState::applyUniforms() {
     GLProgram* p = _program.get();
     for (const Value& v : _values) {
         switch (v.kind) {
-            case Kind::Int: p->setUniform1i(v.location, v.intValue); break;
+            case Kind::Int:
+                p->setUniform1i(v.location, v.intValue);
+                break;
             case Kind::Float:
             case Kind::FloatVec:
                 p->setUniformfv(v.location, v.floats.data(), v.components, v.count);
                 break;
-            case Kind::Mat4: p->setUniformMatrix4fv(v.location, v.floats.data(), v.count); break;
+            case Kind::Mat4:
+                p->setUniformMatrix4fv(v.location, v.floats.data(), v.count);
+                break;
             case Kind::Texture:
-                GLStateCache::bindTexture2D(v.textureUnit,
-                                            v.texture ? v.texture->getName() : v.textureName);
+                GLStateCache::bindTexture2D(v.textureUnit, v.texture ? v.texture->getName() : v.textureName);
                 p->setUniform1i(v.location, v.textureUnit);
                 break;
         }
@@ -236,9 +238,8 @@ bool GLProgramState::equals(const GLProgramState& other) const {
         const Value& b = other._values[i];
         uint32_t texA = a.texture ? a.texture->getName() : a.textureName;
         uint32_t texB = b.texture ? b.texture->getName() : b.textureName;
-        if (a.location != b.location || a.kind != b.kind || a.components != b.components ||
-            a.count != b.count || a.intValue != b.intValue || a.textureUnit != b.textureUnit ||
-            texA != texB || a.floats != b.floats) {
+        if (a.location != b.location || a.kind != b.kind || a.components != b.components || a.count != b.count ||
+            a.intValue != b.intValue || a.textureUnit != b.textureUnit || texA != texB || a.floats != b.floats) {
             return false;
         }
     }

@@ -39,7 +39,9 @@ constexpr uint32_t kMaxAttribs = 16;
 
 }  // namespace
 
-void GLStateCache::invalidate() { g_state = State(); }
+void GLStateCache::invalidate() {
+    g_state = State();
+}
 
 void GLStateCache::activeTexture(int unit) {
     if (unit < 0 || unit >= kMaxTextureUnits) return;
@@ -92,7 +94,9 @@ void GLStateCache::useProgram(uint32_t program) {
     ++g_counters.programBinds;
 }
 
-uint32_t GLStateCache::currentProgram() { return g_state.program == kUnknown ? 0 : g_state.program; }
+uint32_t GLStateCache::currentProgram() {
+    return g_state.program == kUnknown ? 0 : g_state.program;
+}
 
 void GLStateCache::deleteProgram(uint32_t program) {
     if (program == 0) return;
@@ -106,8 +110,10 @@ void GLStateCache::blendFunc(uint32_t src, uint32_t dst) {
     bool changed = false;
     if (g_state.blendEnabled != static_cast<uint32_t>(enable)) {
         g_state.blendEnabled = enable;
-        if (enable) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
+        if (enable)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
         changed = true;
     }
     if (enable && (g_state.blendSrc != src || g_state.blendDst != dst)) {
@@ -116,8 +122,10 @@ void GLStateCache::blendFunc(uint32_t src, uint32_t dst) {
         glBlendFunc(src, dst);
         changed = true;
     }
-    if (changed) ++g_counters.blendChanges;
-    else ++g_counters.skipped;
+    if (changed)
+        ++g_counters.blendChanges;
+    else
+        ++g_counters.skipped;
 }
 
 void GLStateCache::getBlendFunc(uint32_t* outSrc, uint32_t* outDst) {
@@ -222,8 +230,10 @@ void GLStateCache::enableVertexAttribs(uint32_t mask) {
     for (uint32_t i = 0; i < kMaxAttribs; ++i) {
         uint32_t bit = 1u << i;
         if (((previous ^ mask) & bit) == 0) continue;
-        if (mask & bit) glEnableVertexAttribArray(i);
-        else glDisableVertexAttribArray(i);
+        if (mask & bit)
+            glEnableVertexAttribArray(i);
+        else
+            glDisableVertexAttribArray(i);
     }
     g_state.attribMask = mask;
     ++g_counters.attribChanges;
@@ -235,8 +245,10 @@ void GLStateCache::enableScissor(bool enabled) {
         return;
     }
     g_state.scissorEnabled = enabled;
-    if (enabled) glEnable(GL_SCISSOR_TEST);
-    else glDisable(GL_SCISSOR_TEST);
+    if (enabled)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
     ++g_counters.scissorChanges;
 }
 
@@ -291,17 +303,25 @@ void GLStateCache::getViewport(int outBox[4]) {
     std::memcpy(outBox, g_state.viewportBox, sizeof(g_state.viewportBox));
 }
 
-void GLStateCache::forgetFramebuffer() { g_state.framebuffer = kUnknown; }
+void GLStateCache::forgetFramebuffer() {
+    g_state.framebuffer = kUnknown;
+}
 
-void GLStateCache::forgetViewport() { g_state.viewportKnown = false; }
+void GLStateCache::forgetViewport() {
+    g_state.viewportKnown = false;
+}
 
 void GLStateCache::forgetScissor() {
     g_state.scissorEnabled = kUnknown;
     g_state.scissorKnown = false;
 }
 
-const GLStateCache::Counters& GLStateCache::counters() { return g_counters; }
+const GLStateCache::Counters& GLStateCache::counters() {
+    return g_counters;
+}
 
-void GLStateCache::resetCounters() { g_counters = Counters(); }
+void GLStateCache::resetCounters() {
+    g_counters = Counters();
+}
 
 }  // namespace engine

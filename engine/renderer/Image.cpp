@@ -53,8 +53,7 @@ void jpegOutputMessage(j_common_ptr) {}  // warnings about corrupt data are not 
 
 // Decodes into a malloc'd buffer so that a long jump leaves no C++ object half-built.
 // Returns false on any error; *outPixels is then null.
-bool decodeJpegRaw(const uint8_t* data, size_t size, uint8_t** outPixels, int* outWidth,
-                   int* outHeight) {
+bool decodeJpegRaw(const uint8_t* data, size_t size, uint8_t** outPixels, int* outWidth, int* outHeight) {
     *outPixels = nullptr;
     jpeg_decompress_struct info;
     JpegError error;
@@ -124,8 +123,7 @@ bool decodeJpegRaw(const uint8_t* data, size_t size, uint8_t** outPixels, int* o
     return true;
 }
 
-bool encodeJpegRaw(const uint8_t* rgb, int width, int height, int quality, uint8_t** outData,
-                   unsigned long* outSize) {
+bool encodeJpegRaw(const uint8_t* rgb, int width, int height, int quality, uint8_t** outData, unsigned long* outSize) {
     jpeg_compress_struct info;
     JpegError error;
     std::memset(&info, 0, sizeof(info));
@@ -224,8 +222,8 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     return false;
 }
 
-bool Image::initWithRawData(const uint8_t* data, size_t size, int width, int height,
-                            int channels, bool premultipliedAlpha) {
+bool Image::initWithRawData(const uint8_t* data, size_t size, int width, int height, int channels,
+                            bool premultipliedAlpha) {
     reset();
     if (!data || (channels != 3 && channels != 4) || !sizeAllowed(width, height)) return false;
     size_t needed = static_cast<size_t>(width) * height * channels;
@@ -398,8 +396,7 @@ bool Image::saveToFile(const std::string& path, bool rgbOnly) const {
     } else if (ext == "jpg" || ext == "jpeg") {
         encoded = encodeJpeg(&bytes);
     } else {
-        ENGINE_LOGW(kTag, "saveToFile \"%s\": unknown file ending (use .png, .jpg or .jpeg)",
-                    path.c_str());
+        ENGINE_LOGW(kTag, "saveToFile \"%s\": unknown file ending (use .png, .jpg or .jpeg)", path.c_str());
         return false;
     }
     if (!encoded || !writeFile(path, bytes)) {

@@ -48,13 +48,11 @@ void GroupCommand::releaseQueue() {
     _renderQueueId = -1;
 }
 
-GroupCommand::~GroupCommand() { releaseQueue(); }
+GroupCommand::~GroupCommand() {
+    releaseQueue();
+}
 
-Renderer::Renderer()
-    : _queues(1),
-      _projectionStack(1),
-      _verts(kMaxBatchVertices),
-      _indices(kMaxBatchIndices) {}
+Renderer::Renderer() : _queues(1), _projectionStack(1), _verts(kMaxBatchVertices), _indices(kMaxBatchIndices) {}
 
 Renderer::~Renderer() {
     GLStateCache::deleteBuffer(_vbo);
@@ -62,9 +60,13 @@ Renderer::~Renderer() {
     GLStateCache::deleteBuffer(_quadIbo);
 }
 
-void Renderer::setProjection(const Mat4& projection) { _projectionStack.front() = projection; }
+void Renderer::setProjection(const Mat4& projection) {
+    _projectionStack.front() = projection;
+}
 
-const Mat4& Renderer::getProjection() const { return _projectionStack.back(); }
+const Mat4& Renderer::getProjection() const {
+    return _projectionStack.back();
+}
 
 void Renderer::pushProjection(const Mat4& projection) {
     drawBatch();
@@ -164,8 +166,7 @@ void Renderer::render() {
         GLStateCache::enableScissor(false);
     }
     if (!_groupStack.empty()) {
-        ENGINE_LOGW(kTag, "%zu render group(s) left open at the end of the frame",
-                    _groupStack.size());
+        ENGINE_LOGW(kTag, "%zu render group(s) left open at the end of the frame", _groupStack.size());
         _groupStack.clear();
     }
     for (size_t i = 1; i < _queues.size(); ++i) _queues[i].clear();
@@ -294,8 +295,10 @@ void Renderer::executeCommand(RenderCommand* command, int depth) {
         }
         case RenderCommand::Type::Scissor: {
             auto* scissor = static_cast<ScissorCommand*>(command);
-            if (scissor->isPush()) pushScissor(scissor->getRect());
-            else popScissor();
+            if (scissor->isPush())
+                pushScissor(scissor->getRect());
+            else
+                popScissor();
             break;
         }
         case RenderCommand::Type::Unknown:
@@ -315,8 +318,7 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
         const V3F_C4B_T2F* src = tris.verts;
         int quadsLeft = tris.vertCount / 4;
         while (quadsLeft > 0) {
-            int room = std::min((kMaxBatchVertices - _vertCount) / 4,
-                                (kMaxBatchIndices - _indexCount) / 6);
+            int room = std::min((kMaxBatchVertices - _vertCount) / 4, (kMaxBatchIndices - _indexCount) / 6);
             if (room <= 0) {
                 drawBatch();
                 continue;
@@ -340,8 +342,8 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
 
     if (!tris.indices || tris.indexCount <= 0) return;
     if (tris.vertCount > kMaxBatchVertices || tris.indexCount > kMaxBatchIndices) {
-        ENGINE_LOGW(kTag, "triangles command too large (%d vertices, %d indices); skipped",
-                    tris.vertCount, tris.indexCount);
+        ENGINE_LOGW(kTag, "triangles command too large (%d vertices, %d indices); skipped", tris.vertCount,
+                    tris.indexCount);
         return;
     }
     for (int i = 0; i < tris.indexCount; ++i) {
@@ -350,8 +352,7 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
             return;
         }
     }
-    if (_vertCount + tris.vertCount > kMaxBatchVertices ||
-        _indexCount + tris.indexCount > kMaxBatchIndices) {
+    if (_vertCount + tris.vertCount > kMaxBatchVertices || _indexCount + tris.indexCount > kMaxBatchIndices) {
         drawBatch();
     }
     if (_quadsOnly) {
@@ -417,11 +418,9 @@ void Renderer::ensureBuffers() {
     }
     if (_upload == BufferUpload::SubData && !_buffersAllocated) {
         GLStateCache::bindArrayBuffer(_vbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * kMaxBatchVertices, nullptr,
-                     GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * kMaxBatchVertices, nullptr, GL_DYNAMIC_DRAW);
         GLStateCache::bindElementBuffer(_ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(uint16_t) * kMaxBatchIndices, nullptr,
-                     GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(uint16_t) * kMaxBatchIndices, nullptr, GL_DYNAMIC_DRAW);
         _buffersAllocated = true;
     }
 }
@@ -464,8 +463,7 @@ void Renderer::drawBatch() {
 
     GLProgramState* state = material->getProgramState();
     if (!state) {
-        state = GLProgramState::getOrCreateWithGLProgramName(
-            GLProgramCache::kPositionTextureColorWorld);
+        state = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
     }
     if (state) state->applyWorldSpace(getProjection());
     GLStateCache::bindTexture2D(0, material->getTextureName());
@@ -527,8 +525,8 @@ void Renderer::applyScissorTop() {
     }
     const Rect& r = _scissorStack.back().rect;
     GLStateCache::enableScissor(true);
-    GLStateCache::scissor(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y),
-                          static_cast<int>(r.size.width), static_cast<int>(r.size.height));
+    GLStateCache::scissor(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
+                          static_cast<int>(r.size.height));
 }
 
 void Renderer::pushScissor(const Rect& pixels, bool intersect) {
@@ -539,8 +537,10 @@ void Renderer::pushScissor(const Rect& pixels, bool intersect) {
     if (pixels.size.width < 0 || pixels.size.height < 0) next.rect.size = Size();
     if (intersect && !_scissorStack.empty() && _scissorStack.back().enabled) {
         const Rect& outer = _scissorStack.back().rect;
-        if (outer.intersectsRect(next.rect)) next.rect = outer.intersection(next.rect);
-        else next.rect = Rect(outer.origin, Size());
+        if (outer.intersectsRect(next.rect))
+            next.rect = outer.intersection(next.rect);
+        else
+            next.rect = Rect(outer.origin, Size());
     }
     _scissorStack.push_back(next);
     applyScissorTop();

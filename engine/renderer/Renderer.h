@@ -63,8 +63,10 @@ public:
     // command is referenced, not copied, and must live until it has been executed.
     void addCommand(RenderCommand* command) {
         // The common case inline: nodes add thousands of commands per frame.
-        if (command && _groupStack.empty()) _queues[0].push_back(command);
-        else addCommand(command, getCurrentRenderQueueId());
+        if (command && _groupStack.empty())
+            _queues[0].push_back(command);
+        else
+            addCommand(command, getCurrentRenderQueueId());
     }
     void addCommand(RenderCommand* command, int renderQueueId);
     // Commands added between pushGroup(id) and popGroup() go to queue `id`.
@@ -192,7 +194,7 @@ private:
         size_t used = 0;
     };
     std::vector<QuadBlock> _quadBlocks;
-    size_t _quadBlock = 0;  // the block being filled
+    size_t _quadBlock = 0;                   // the block being filled
     std::deque<QuadCommand> _extraCommands;  // a deque: elements never move
     size_t _extraCommandsUsed = 0;
     uint64_t _executionId = 1;

@@ -14,8 +14,8 @@ extern const char* const kPositionTextureColorVert;
 extern const char* const kPositionColorWorldVert;
 extern const char* const kPositionColorVert;
 
-extern const char* const kPositionTextureColorFrag;    // v_fragmentColor · texel
-extern const char* const kPositionColorFrag;           // v_fragmentColor
+extern const char* const kPositionTextureColorFrag;           // v_fragmentColor · texel
+extern const char* const kPositionColorFrag;                  // v_fragmentColor
 extern const char* const kPositionTextureColorAlphaTestFrag;  // discards texel.a <= u_alphaValue
 // Gray look: p = v · t, g = 0.299 p.r + 0.587 p.g + 0.114 p.b, output (g, g, g, p.a).
 extern const char* const kPositionTextureColorGrayFrag;

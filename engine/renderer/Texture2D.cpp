@@ -18,11 +18,13 @@ constexpr const char* kTag = "Texture2D";
 std::atomic<bool> g_premultiplyOnLoad{true};
 float g_contentScaleFactor = 1.0f;
 
-bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 // Converts 8-bit RGBA/RGB pixels to `format`, premultiplying on the way when asked.
-std::vector<uint8_t> convert(const uint8_t* src, int channels, size_t pixelCount,
-                             PixelFormat format, bool premultiply) {
+std::vector<uint8_t> convert(const uint8_t* src, int channels, size_t pixelCount, PixelFormat format,
+                             bool premultiply) {
     std::vector<uint8_t> out;
     auto fetch = [&](size_t i, unsigned* r, unsigned* g, unsigned* b, unsigned* a) {
         const uint8_t* p = src + i * channels;
@@ -43,7 +45,10 @@ std::vector<uint8_t> convert(const uint8_t* src, int channels, size_t pixelCount
             for (size_t i = 0; i < pixelCount; ++i) {
                 fetch(i, &r, &g, &b, &a);
                 uint8_t* d = &out[i * 4];
-                d[0] = uint8_t(r); d[1] = uint8_t(g); d[2] = uint8_t(b); d[3] = uint8_t(a);
+                d[0] = uint8_t(r);
+                d[1] = uint8_t(g);
+                d[2] = uint8_t(b);
+                d[3] = uint8_t(a);
             }
             break;
         case PixelFormat::RGB888:
@@ -51,7 +56,9 @@ std::vector<uint8_t> convert(const uint8_t* src, int channels, size_t pixelCount
             for (size_t i = 0; i < pixelCount; ++i) {
                 fetch(i, &r, &g, &b, &a);
                 uint8_t* d = &out[i * 3];
-                d[0] = uint8_t(r); d[1] = uint8_t(g); d[2] = uint8_t(b);
+                d[0] = uint8_t(r);
+                d[1] = uint8_t(g);
+                d[2] = uint8_t(b);
             }
             break;
         case PixelFormat::RGBA4444:
@@ -77,8 +84,7 @@ std::vector<uint8_t> convert(const uint8_t* src, int channels, size_t pixelCount
             for (size_t i = 0; i < pixelCount; ++i) {
                 const uint8_t* p = src + i * channels;
                 // Without alpha, the brightness is the coverage.
-                out[i] = channels == 4 ? p[3]
-                                       : uint8_t((p[0] * 299u + p[1] * 587u + p[2] * 114u) / 1000u);
+                out[i] = channels == 4 ? p[3] : uint8_t((p[0] * 299u + p[1] * 587u + p[2] * 114u) / 1000u);
             }
             break;
         case PixelFormat::Auto:
@@ -89,11 +95,26 @@ std::vector<uint8_t> convert(const uint8_t* src, int channels, size_t pixelCount
 
 void glFormatFor(PixelFormat format, GLenum* outFormat, GLenum* outType) {
     switch (format) {
-        case PixelFormat::RGB888: *outFormat = GL_RGB; *outType = GL_UNSIGNED_BYTE; break;
-        case PixelFormat::RGBA4444: *outFormat = GL_RGBA; *outType = GL_UNSIGNED_SHORT_4_4_4_4; break;
-        case PixelFormat::RGB565: *outFormat = GL_RGB; *outType = GL_UNSIGNED_SHORT_5_6_5; break;
-        case PixelFormat::A8: *outFormat = GL_ALPHA; *outType = GL_UNSIGNED_BYTE; break;
-        default: *outFormat = GL_RGBA; *outType = GL_UNSIGNED_BYTE; break;
+        case PixelFormat::RGB888:
+            *outFormat = GL_RGB;
+            *outType = GL_UNSIGNED_BYTE;
+            break;
+        case PixelFormat::RGBA4444:
+            *outFormat = GL_RGBA;
+            *outType = GL_UNSIGNED_SHORT_4_4_4_4;
+            break;
+        case PixelFormat::RGB565:
+            *outFormat = GL_RGB;
+            *outType = GL_UNSIGNED_SHORT_5_6_5;
+            break;
+        case PixelFormat::A8:
+            *outFormat = GL_ALPHA;
+            *outType = GL_UNSIGNED_BYTE;
+            break;
+        default:
+            *outFormat = GL_RGBA;
+            *outType = GL_UNSIGNED_BYTE;
+            break;
     }
 }
 
@@ -101,20 +122,30 @@ void glFormatFor(PixelFormat format, GLenum* outFormat, GLenum* outType) {
 
 int Texture2D::bitsPerPixel(PixelFormat format) {
     switch (format) {
-        case PixelFormat::RGB888: return 24;
+        case PixelFormat::RGB888:
+            return 24;
         case PixelFormat::RGBA4444:
-        case PixelFormat::RGB565: return 16;
-        case PixelFormat::A8: return 8;
-        default: return 32;
+        case PixelFormat::RGB565:
+            return 16;
+        case PixelFormat::A8:
+            return 8;
+        default:
+            return 32;
     }
 }
 
-void Texture2D::setPremultiplyOnLoad(bool premultiply) { g_premultiplyOnLoad = premultiply; }
-bool Texture2D::isPremultiplyOnLoad() { return g_premultiplyOnLoad; }
+void Texture2D::setPremultiplyOnLoad(bool premultiply) {
+    g_premultiplyOnLoad = premultiply;
+}
+bool Texture2D::isPremultiplyOnLoad() {
+    return g_premultiplyOnLoad;
+}
 void Texture2D::setContentScaleFactor(float factor) {
     if (factor > 0.0f) g_contentScaleFactor = factor;
 }
-float Texture2D::getContentScaleFactor() { return g_contentScaleFactor; }
+float Texture2D::getContentScaleFactor() {
+    return g_contentScaleFactor;
+}
 
 Texture2D* Texture2D::createWithImage(Image* image, PixelFormat format) {
     auto* texture = new Texture2D();
@@ -126,7 +157,9 @@ Texture2D* Texture2D::createWithImage(Image* image, PixelFormat format) {
     return texture;
 }
 
-Texture2D::~Texture2D() { GLStateCache::deleteTexture(_name); }
+Texture2D::~Texture2D() {
+    GLStateCache::deleteTexture(_name);
+}
 
 Size Texture2D::getContentSize() const {
     return Size(_pixelsWide / g_contentScaleFactor, _pixelsHigh / g_contentScaleFactor);
@@ -152,8 +185,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format, bool premultiply
     if (direct) {
         ok = upload(image->getData(), format, image->getWidth(), image->getHeight());
     } else {
-        std::vector<uint8_t> converted =
-            convert(image->getData(), image->getChannels(), pixels, format, multiply);
+        std::vector<uint8_t> converted = convert(image->getData(), image->getChannels(), pixels, format, multiply);
         ok = upload(converted.data(), format, image->getWidth(), image->getHeight());
     }
     if (!ok) return false;
@@ -163,11 +195,10 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format, bool premultiply
     return true;
 }
 
-bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide,
-                             int pixelsHigh, bool premultiplied) {
+bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide, int pixelsHigh,
+                             bool premultiplied) {
     if (format == PixelFormat::Auto) format = PixelFormat::RGBA8888;
-    if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > Image::kMaxSide ||
-        pixelsHigh > Image::kMaxSide) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > Image::kMaxSide || pixelsHigh > Image::kMaxSide) {
         ENGINE_LOGW(kTag, "initWithData: bad size %d x %d", pixelsWide, pixelsHigh);
         return false;
     }
@@ -197,8 +228,7 @@ bool Texture2D::upload(const void* data, PixelFormat format, int width, int heig
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     while (glGetError() != GL_NO_ERROR) {
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), width, height, 0, glFormat, glType,
-                 data);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), width, height, 0, glFormat, glType, data);
     GLenum error = glGetError();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (error != GL_NO_ERROR) {
@@ -279,8 +309,7 @@ void Texture2D::setAliasTexParameters() {
 
 bool Texture2D::generateMipmap() {
     if (_name == 0 || !isPowerOfTwo(_pixelsWide) || !isPowerOfTwo(_pixelsHigh)) {
-        ENGINE_LOGW(kTag, "generateMipmap: needs a power-of-two texture (%d x %d)", _pixelsWide,
-                    _pixelsHigh);
+        ENGINE_LOGW(kTag, "generateMipmap: needs a power-of-two texture (%d x %d)", _pixelsWide, _pixelsHigh);
         return false;
     }
     GLStateCache::bindTexture2DNow(0, _name);

@@ -47,8 +47,8 @@ public:
     bool initWithImage(Image* image, PixelFormat format, bool premultiply);
     // `data` already laid out in `format` (rows top-down, tightly packed). `premultiplied`
     // states how the colour in `data` is stored.
-    bool initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide,
-                      int pixelsHigh, bool premultiplied = true);
+    bool initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide, int pixelsHigh,
+                      bool premultiplied = true);
 
     // New RGBA8888 storage from the image (pixels as they are, no premultiplying), same GL name, size
     // taken from the image; filtering and wrapping as before. Render targets drawing into this

@@ -33,7 +33,9 @@ void TextureCache::destroyInstance() {
     delete instance;
 }
 
-bool TextureCache::hasInstance() { return g_instance != nullptr; }
+bool TextureCache::hasInstance() {
+    return g_instance != nullptr;
+}
 
 TextureCache::TextureCache() : _mainThread(std::this_thread::get_id()) {
     _generation = ++g_generation;
@@ -59,7 +61,9 @@ TextureCache::~TextureCache() {
     _textures.clear();
 }
 
-bool TextureCache::onMainThread() const { return std::this_thread::get_id() == _mainThread; }
+bool TextureCache::onMainThread() const {
+    return std::this_thread::get_id() == _mainThread;
+}
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) {
@@ -73,8 +77,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         if (it != _textures.end()) return it->second.get();
     }
     if (!onMainThread()) {
-        ENGINE_LOGE(kTag, "addImage \"%s\": textures are created on the main thread only",
-                    path.c_str());
+        ENGINE_LOGE(kTag, "addImage \"%s\": textures are created on the main thread only", path.c_str());
         return nullptr;
     }
     if (fullPath.empty()) {
@@ -99,8 +102,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
         return nullptr;
     }
     if (!onMainThread()) {
-        ENGINE_LOGE(kTag, "addImage \"%s\": textures are created on the main thread only",
-                    key.c_str());
+        ENGINE_LOGE(kTag, "addImage \"%s\": textures are created on the main thread only", key.c_str());
         return nullptr;
     }
     RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
@@ -110,8 +112,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     return texture.get();
 }
 
-void TextureCache::addImageAsync(const std::string& path, SuccessCallback onSuccess,
-                                 FailureCallback onFailure) {
+void TextureCache::addImageAsync(const std::string& path, SuccessCallback onSuccess, FailureCallback onFailure) {
     if (!onMainThread()) {
         ENGINE_LOGE(kTag, "addImageAsync \"%s\": call from the main thread", path.c_str());
         return;
@@ -163,10 +164,10 @@ void TextureCache::loaderMain() {
         }
         // The image moves into the task: from here on only the main thread touches its
         // reference count.
-        postToMain([fullPath = std::move(request.fullPath), premultiply = request.premultiply,
-                    image = std::move(image)]() {
-            if (g_instance) g_instance->finishLoad(fullPath, image.get(), premultiply);
-        });
+        postToMain(
+            [fullPath = std::move(request.fullPath), premultiply = request.premultiply, image = std::move(image)]() {
+                if (g_instance) g_instance->finishLoad(fullPath, image.get(), premultiply);
+            });
     }
 }
 
@@ -220,7 +221,9 @@ void TextureCache::unbindAllImageAsync() {
     }
 }
 
-size_t TextureCache::getPendingAsyncCount() const { return _pending.size(); }
+size_t TextureCache::getPendingAsyncCount() const {
+    return _pending.size();
+}
 
 void TextureCache::postToMain(std::function<void()> task) {
     const unsigned generation = _generation;
@@ -348,9 +351,8 @@ std::string TextureCache::getCachedTextureInfo() const {
         uint64_t bytes = static_cast<uint64_t>(t->getPixelsWide()) * t->getPixelsHigh() *
                          Texture2D::bitsPerPixel(t->getPixelFormat()) / 8;
         totalBytes += bytes;
-        std::snprintf(line, sizeof(line), "\"%s\" rc=%u id=%u %d x %d %" PRIu64 " KB\n",
-                      entry.first.c_str(), t->getReferenceCount(), t->getName(),
-                      t->getPixelsWide(), t->getPixelsHigh(), bytes / 1024);
+        std::snprintf(line, sizeof(line), "\"%s\" rc=%u id=%u %d x %d %" PRIu64 " KB\n", entry.first.c_str(),
+                      t->getReferenceCount(), t->getName(), t->getPixelsWide(), t->getPixelsHigh(), bytes / 1024);
         info += line;
     }
     std::snprintf(line, sizeof(line), "%zu textures, %.2f MB\n", _textures.size(),

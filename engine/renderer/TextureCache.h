@@ -47,8 +47,7 @@ public:
     // the old one keep it). nullptr for an empty image or key.
     Texture2D* addImage(Image* image, const std::string& key);
 
-    void addImageAsync(const std::string& path, SuccessCallback onSuccess,
-                       FailureCallback onFailure = {});
+    void addImageAsync(const std::string& path, SuccessCallback onSuccess, FailureCallback onFailure = {});
     // The callbacks of a pending load are dropped (the texture still arrives in the cache).
     void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();

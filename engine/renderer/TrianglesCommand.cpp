@@ -4,11 +4,11 @@
 
 namespace engine {
 
-void TrianglesCommand::setMaterial(float globalOrder, uint32_t textureName,
-                                   GLProgramState* programState, const BlendFunc& blendFunc) {
+void TrianglesCommand::setMaterial(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                                   const BlendFunc& blendFunc) {
     _globalOrder = globalOrder;
-    if (_textureName == textureName && _programState == programState && _blendFunc == blendFunc &&
-        _materialId != 0 && programState && programState->getUniformCount() == 0) {
+    if (_textureName == textureName && _programState == programState && _blendFunc == blendFunc && _materialId != 0 &&
+        programState && programState->getUniformCount() == 0) {
         return;  // unchanged material without values: the id is still right
     }
     _textureName = textureName;
@@ -27,8 +27,7 @@ void TrianglesCommand::setMaterial(float globalOrder, uint32_t textureName,
 }
 
 void TrianglesCommand::init(float globalOrder, uint32_t textureName, GLProgramState* programState,
-                            const BlendFunc& blendFunc, const Triangles& triangles,
-                            const Mat4& modelView) {
+                            const BlendFunc& blendFunc, const Triangles& triangles, const Mat4& modelView) {
     setMaterial(globalOrder, textureName, programState, blendFunc);
     _modelView = modelView;
     _identity = modelView.isIdentity();
@@ -36,8 +35,7 @@ void TrianglesCommand::init(float globalOrder, uint32_t textureName, GLProgramSt
 }
 
 bool TrianglesCommand::sameMaterial(const TrianglesCommand& other) const {
-    if (_materialId != other._materialId || _textureName != other._textureName ||
-        _blendFunc != other._blendFunc) {
+    if (_materialId != other._materialId || _textureName != other._textureName || _blendFunc != other._blendFunc) {
         return false;
     }
     if (_programState == other._programState) return true;
@@ -46,8 +44,7 @@ bool TrianglesCommand::sameMaterial(const TrianglesCommand& other) const {
 }
 
 void QuadCommand::init(float globalOrder, uint32_t textureName, GLProgramState* programState,
-                       const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* quads, int quadCount,
-                       const Mat4& modelView) {
+                       const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& modelView) {
     setMaterial(globalOrder, textureName, programState, blendFunc);
     _modelView = modelView;
     _identity = modelView.isIdentity();

@@ -20,8 +20,8 @@ class TrianglesCommand : public RenderCommand {
 public:
     TrianglesCommand() : RenderCommand(Type::Triangles) {}
 
-    void init(float globalOrder, uint32_t textureName, GLProgramState* programState,
-              const BlendFunc& blendFunc, const Triangles& triangles, const Mat4& modelView);
+    void init(float globalOrder, uint32_t textureName, GLProgramState* programState, const BlendFunc& blendFunc,
+              const Triangles& triangles, const Mat4& modelView);
 
     uint32_t getTextureName() const { return _textureName; }
     GLProgramState* getProgramState() const { return _programState; }
@@ -35,8 +35,7 @@ public:
 
 protected:
     explicit TrianglesCommand(Type type) : RenderCommand(type) {}
-    void setMaterial(float globalOrder, uint32_t textureName, GLProgramState* programState,
-                     const BlendFunc& blendFunc);
+    void setMaterial(float globalOrder, uint32_t textureName, GLProgramState* programState, const BlendFunc& blendFunc);
 
     uint32_t _textureName = 0;
     GLProgramState* _programState = nullptr;
@@ -53,9 +52,8 @@ class QuadCommand : public TrianglesCommand {
 public:
     QuadCommand() : TrianglesCommand(Type::Quad) {}
 
-    void init(float globalOrder, uint32_t textureName, GLProgramState* programState,
-              const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* quads, int quadCount,
-              const Mat4& modelView);
+    void init(float globalOrder, uint32_t textureName, GLProgramState* programState, const BlendFunc& blendFunc,
+              V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& modelView);
 
     // Quads already in world space (no model-view transform in the renderer).
     void initWorldSpace(float globalOrder, uint32_t textureName, GLProgramState* programState,

@@ -199,7 +199,9 @@ void Director::drawScene() {
     ++_totalFrames;
 }
 
-void Director::stopAnimation() { _animating = false; }
+void Director::stopAnimation() {
+    _animating = false;
+}
 
 void Director::startAnimation() {
     _animating = true;
@@ -207,7 +209,9 @@ void Director::startAnimation() {
     setNextDeltaTimeZero(true);
 }
 
-void Director::pause() { _paused = true; }
+void Director::pause() {
+    _paused = true;
+}
 
 void Director::resume() {
     if (!_paused) return;
@@ -215,7 +219,9 @@ void Director::resume() {
     setNextDeltaTimeZero(true);
 }
 
-void Director::end() { _purgeDirectorInNextLoop = true; }
+void Director::end() {
+    _purgeDirectorInNextLoop = true;
+}
 
 void Director::purgeDirector() {
     if (_runningScene) {
@@ -305,9 +311,9 @@ int Director::addPurgeHook(std::function<void()> hook) {
 }
 
 void Director::removePurgeHook(int id) {
-    _purgeHooks.erase(std::remove_if(_purgeHooks.begin(), _purgeHooks.end(),
-                                     [id](const PurgeHook& h) { return h.id == id; }),
-                      _purgeHooks.end());
+    _purgeHooks.erase(
+        std::remove_if(_purgeHooks.begin(), _purgeHooks.end(), [id](const PurgeHook& h) { return h.id == id; }),
+        _purgeHooks.end());
 }
 
 void Director::purgeCachedData() {

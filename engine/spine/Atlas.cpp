@@ -48,8 +48,7 @@ std::unique_ptr<Atlas> Atlas::createFromFile(const std::string& path, const Atla
     return create(text, folderOf(path), &loader);
 }
 
-std::unique_ptr<Atlas> Atlas::create(std::string_view text, const std::string& dir,
-                                     const AtlasPageLoader* loader) {
+std::unique_ptr<Atlas> Atlas::create(std::string_view text, const std::string& dir, const AtlasPageLoader* loader) {
     std::unique_ptr<Atlas> atlas(new Atlas());
     std::string error;
     if (!parseAtlasText(text, &atlas->_pages, &atlas->_regions, &error)) {

@@ -61,7 +61,7 @@ struct AtlasRegion {
     int x = 0, y = 0;
     int width = 0, height = 0;  // the packed (whitespace-stripped) size, unrotated
     float u = 0, v = 0, u2 = 0, v2 = 0;
-    int offsetX = 0, offsetY = 0;                // stripped whitespace, left and bottom
+    int offsetX = 0, offsetY = 0;               // stripped whitespace, left and bottom
     int originalWidth = 0, originalHeight = 0;  // size before stripping
     int index = -1;
     bool rotate = false;
@@ -113,8 +113,7 @@ public:
 
 private:
     Atlas() = default;
-    static std::unique_ptr<Atlas> create(std::string_view text, const std::string& dir,
-                                         const AtlasPageLoader* loader);
+    static std::unique_ptr<Atlas> create(std::string_view text, const std::string& dir, const AtlasPageLoader* loader);
     bool loadPages(const std::string& dir, const AtlasPageLoader& loader);
     void computeUVs();
 
@@ -125,7 +124,7 @@ private:
 
 // The text parser behind Atlas: fills pages (without textures) and regions. Returns false and
 // describes the problem in `outError` when the text is malformed. Exposed for the fuzzer.
-bool parseAtlasText(std::string_view text, std::vector<AtlasPage>* outPages,
-                    std::vector<AtlasRegion>* outRegions, std::string* outError);
+bool parseAtlasText(std::string_view text, std::vector<AtlasPage>* outPages, std::vector<AtlasRegion>* outRegions,
+                    std::string* outError);
 
 }  // namespace engine::spine

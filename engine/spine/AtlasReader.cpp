@@ -22,7 +22,8 @@ bool parseInts(std::string_view value, int* out, int count) {
     size_t pos = 0;
     while (true) {
         size_t comma = value.find(',', pos);
-        std::string_view item = trim(value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+        std::string_view item =
+            trim(value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
         if (found == count || item.empty()) return false;
         double number = 0;
         auto result = std::from_chars(item.data(), item.data() + item.size(), number);
@@ -49,9 +50,12 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 // Unknown names keep the default: the loaded texture decides its real format anyway.
 AtlasFormat parseFormat(std::string_view name) {
     static const std::pair<const char*, AtlasFormat> kNames[] = {
-        {"Alpha", AtlasFormat::Alpha},         {"Intensity", AtlasFormat::Intensity},
-        {"LuminanceAlpha", AtlasFormat::LuminanceAlpha}, {"RGB565", AtlasFormat::RGB565},
-        {"RGBA4444", AtlasFormat::RGBA4444},   {"RGB888", AtlasFormat::RGB888},
+        {"Alpha", AtlasFormat::Alpha},
+        {"Intensity", AtlasFormat::Intensity},
+        {"LuminanceAlpha", AtlasFormat::LuminanceAlpha},
+        {"RGB565", AtlasFormat::RGB565},
+        {"RGBA4444", AtlasFormat::RGBA4444},
+        {"RGB888", AtlasFormat::RGB888},
         {"RGBA8888", AtlasFormat::RGBA8888},
     };
     for (const auto& [text, format] : kNames) {
@@ -212,8 +216,8 @@ struct Parser {
             if (colon != std::string_view::npos) {
                 std::string_view key = trim(line.substr(0, colon));
                 std::string_view value = trim(line.substr(colon + 1));
-                bool ok = inRegion ? regionProperty(regions->back(), key, value)
-                                   : pageProperty(pages->back(), key, value);
+                bool ok =
+                    inRegion ? regionProperty(regions->back(), key, value) : pageProperty(pages->back(), key, value);
                 if (!ok) return false;
                 continue;
             }
@@ -232,8 +236,8 @@ struct Parser {
 
 }  // namespace
 
-bool parseAtlasText(std::string_view text, std::vector<AtlasPage>* outPages,
-                    std::vector<AtlasRegion>* outRegions, std::string* outError) {
+bool parseAtlasText(std::string_view text, std::vector<AtlasPage>* outPages, std::vector<AtlasRegion>* outRegions,
+                    std::string* outError) {
     outPages->clear();
     outRegions->clear();
     Parser parser;

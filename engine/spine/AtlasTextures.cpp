@@ -20,21 +20,30 @@ LoaderHook& hook() {
     return h;
 }
 
-bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 uint32_t glFilter(AtlasFilter filter, bool minifying, bool hasMipmaps) {
     constexpr uint32_t kNearest = 0x2600, kLinear = 0x2601;
     switch (filter) {
-        case AtlasFilter::Nearest: return kNearest;
-        case AtlasFilter::Linear: return kLinear;
-        default: break;
+        case AtlasFilter::Nearest:
+            return kNearest;
+        case AtlasFilter::Linear:
+            return kLinear;
+        default:
+            break;
     }
     if (!minifying || !hasMipmaps) return filter == AtlasFilter::MipMapNearestNearest ? kNearest : kLinear;
     switch (filter) {
-        case AtlasFilter::MipMapNearestNearest: return 0x2700;
-        case AtlasFilter::MipMapLinearNearest: return 0x2701;
-        case AtlasFilter::MipMapNearestLinear: return 0x2702;
-        default: return 0x2703;
+        case AtlasFilter::MipMapNearestNearest:
+            return 0x2700;
+        case AtlasFilter::MipMapLinearNearest:
+            return 0x2701;
+        case AtlasFilter::MipMapNearestLinear:
+            return 0x2702;
+        default:
+            return 0x2703;
     }
 }
 

@@ -39,8 +39,7 @@ public:
                                                       const std::string& path) override;
     std::unique_ptr<SkinnedMeshAttachment> newSkinnedMeshAttachment(const Skin* skin, const std::string& name,
                                                                     const std::string& path) override;
-    std::unique_ptr<BoundingBoxAttachment> newBoundingBoxAttachment(const Skin* skin,
-                                                                    const std::string& name) override;
+    std::unique_ptr<BoundingBoxAttachment> newBoundingBoxAttachment(const Skin* skin, const std::string& name) override;
 
 private:
     const class Atlas* _atlas;

@@ -7,8 +7,7 @@
 
 namespace engine::spine {
 
-Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent)
-    : _data(data), _skeleton(skeleton), _parent(parent) {
+Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : _data(data), _skeleton(skeleton), _parent(parent) {
     setToSetupPose();
 }
 

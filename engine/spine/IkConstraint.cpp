@@ -12,8 +12,10 @@ namespace {
 // The difference `to - from` taken the short way round, in (-180, 180].
 float shortestTurn(float from, float to) {
     float d = std::fmod(to - from, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    else if (d <= -180.0f) d += 360.0f;
+    if (d > 180.0f)
+        d -= 360.0f;
+    else if (d <= -180.0f)
+        d += 360.0f;
     return d;
 }
 

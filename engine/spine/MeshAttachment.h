@@ -18,7 +18,12 @@ public:
     const std::string& getPath() const { return _path; }
     void setPath(std::string path) { _path = std::move(path); }
 
-    void setColor(float r, float g, float b, float a) { _r = r; _g = g; _b = b; _a = a; }
+    void setColor(float r, float g, float b, float a) {
+        _r = r;
+        _g = g;
+        _b = b;
+        _a = a;
+    }
     float getR() const { return _r; }
     float getG() const { return _g; }
     float getB() const { return _b; }

@@ -23,20 +23,28 @@ void RegionAttachment::setUVs(float u, float v, float u2, float v2, bool rotate)
     // v grows downwards in the page; corners are y-up. A rotated picture lies a quarter turn
     // counter-clockwise in the page, so its top-left corner is the stored bottom-left one.
     if (rotate) {
-        _uvs[kBLX] = u2; _uvs[kBLY] = v2;
-        _uvs[kTLX] = u;  _uvs[kTLY] = v2;
-        _uvs[kTRX] = u;  _uvs[kTRY] = v;
-        _uvs[kBRX] = u2; _uvs[kBRY] = v;
+        _uvs[kBLX] = u2;
+        _uvs[kBLY] = v2;
+        _uvs[kTLX] = u;
+        _uvs[kTLY] = v2;
+        _uvs[kTRX] = u;
+        _uvs[kTRY] = v;
+        _uvs[kBRX] = u2;
+        _uvs[kBRY] = v;
     } else {
-        _uvs[kBLX] = u;  _uvs[kBLY] = v2;
-        _uvs[kTLX] = u;  _uvs[kTLY] = v;
-        _uvs[kTRX] = u2; _uvs[kTRY] = v;
-        _uvs[kBRX] = u2; _uvs[kBRY] = v2;
+        _uvs[kBLX] = u;
+        _uvs[kBLY] = v2;
+        _uvs[kTLX] = u;
+        _uvs[kTLY] = v;
+        _uvs[kTRX] = u2;
+        _uvs[kTRY] = v;
+        _uvs[kBRX] = u2;
+        _uvs[kBRY] = v2;
     }
 }
 
-void RegionAttachment::setRegionGeometry(float offsetX, float offsetY, float width, float height,
-                                         float originalWidth, float originalHeight) {
+void RegionAttachment::setRegionGeometry(float offsetX, float offsetY, float width, float height, float originalWidth,
+                                         float originalHeight) {
     _regionOffsetX = offsetX;
     _regionOffsetY = offsetY;
     _regionWidth = width;

@@ -34,7 +34,12 @@ public:
     float getHeight() const { return _height; }
     void setHeight(float h) { _height = h; }
 
-    void setColor(float r, float g, float b, float a) { _r = r; _g = g; _b = b; _a = a; }
+    void setColor(float r, float g, float b, float a) {
+        _r = r;
+        _g = g;
+        _b = b;
+        _a = a;
+    }
     float getR() const { return _r; }
     float getG() const { return _g; }
     float getB() const { return _b; }
@@ -49,8 +54,8 @@ public:
     const AtlasRegion* getRegion() const { return _region; }
     void setUVs(float u, float v, float u2, float v2, bool rotate);
     // The picture's geometry in pixels: stripped offset, packed size and original size.
-    void setRegionGeometry(float offsetX, float offsetY, float width, float height,
-                           float originalWidth, float originalHeight);
+    void setRegionGeometry(float offsetX, float offsetY, float width, float height, float originalWidth,
+                           float originalHeight);
 
     // Recomputes the corners in bone space from the placement and the region geometry.
     void updateOffset();

@@ -63,12 +63,20 @@ public:
     float getG() const { return _g; }
     float getB() const { return _b; }
     float getA() const { return _a; }
-    void setColor(float r, float g, float b, float a) { _r = r; _g = g; _b = b; _a = a; }
+    void setColor(float r, float g, float b, float a) {
+        _r = r;
+        _g = g;
+        _b = b;
+        _a = a;
+    }
 
     // Position of the skeleton in its node; added to every attachment vertex.
     float getX() const { return _x; }
     float getY() const { return _y; }
-    void setPosition(float x, float y) { _x = x; _y = y; }
+    void setPosition(float x, float y) {
+        _x = x;
+        _y = y;
+    }
     bool getFlipX() const { return _flipX; }
     void setFlipX(bool flip) { _flipX = flip; }
     bool getFlipY() const { return _flipY; }

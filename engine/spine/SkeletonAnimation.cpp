@@ -16,17 +16,18 @@ SkeletonAnimation::~SkeletonAnimation() {
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
                                                      float scale) {
-    return autoreleaseIfInitialised(new SkeletonAnimation(), [&](SkeletonAnimation* n) {
-        return n->initWithFile(skeletonFile, atlasFile, scale);
-    });
+    return autoreleaseIfInitialised(
+        new SkeletonAnimation(), [&](SkeletonAnimation* n) { return n->initWithFile(skeletonFile, atlasFile, scale); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const Atlas* atlas, float scale) {
-    return autoreleaseIfInitialised(new SkeletonAnimation(), [&](SkeletonAnimation* n) { return n->initWithFile(skeletonFile, atlas, scale); });
+    return autoreleaseIfInitialised(new SkeletonAnimation(),
+                                    [&](SkeletonAnimation* n) { return n->initWithFile(skeletonFile, atlas, scale); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(const SkeletonData* data) {
-    return autoreleaseIfInitialised(new SkeletonAnimation(), [&](SkeletonAnimation* n) { return n->initWithData(data); });
+    return autoreleaseIfInitialised(new SkeletonAnimation(),
+                                    [&](SkeletonAnimation* n) { return n->initWithData(data); });
 }
 
 bool SkeletonAnimation::initWithData(const SkeletonData* data) {
@@ -68,9 +69,15 @@ TrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& n
     return _state->addAnimation(trackIndex, name, loop, delay);
 }
 
-TrackEntry* SkeletonAnimation::getCurrent(int trackIndex) const { return _state->getCurrent(trackIndex); }
-void SkeletonAnimation::clearTracks() { _state->clearTracks(); }
-void SkeletonAnimation::clearTrack(int trackIndex) { _state->clearTrack(trackIndex); }
+TrackEntry* SkeletonAnimation::getCurrent(int trackIndex) const {
+    return _state->getCurrent(trackIndex);
+}
+void SkeletonAnimation::clearTracks() {
+    _state->clearTracks();
+}
+void SkeletonAnimation::clearTrack(int trackIndex) {
+    _state->clearTrack(trackIndex);
+}
 
 void SkeletonAnimation::update(float dt) {
     // A listener may remove this node from its parent: stay alive until the update is done.

@@ -19,14 +19,18 @@ T* findByName(const std::vector<std::unique_ptr<T>>& items, const std::string& n
 SkeletonData::SkeletonData() = default;
 SkeletonData::~SkeletonData() = default;
 
-BoneData* SkeletonData::findBone(const std::string& name) const { return findByName(bones, name); }
+BoneData* SkeletonData::findBone(const std::string& name) const {
+    return findByName(bones, name);
+}
 
 int SkeletonData::findBoneIndex(const std::string& name) const {
     BoneData* bone = findBone(name);
     return bone ? bone->index : -1;
 }
 
-SlotData* SkeletonData::findSlot(const std::string& name) const { return findByName(slots, name); }
+SlotData* SkeletonData::findSlot(const std::string& name) const {
+    return findByName(slots, name);
+}
 
 int SkeletonData::findSlotIndex(const std::string& name) const {
     SlotData* slot = findSlot(name);
@@ -40,7 +44,9 @@ Skin* SkeletonData::findSkin(const std::string& name) const {
     return nullptr;
 }
 
-EventData* SkeletonData::findEvent(const std::string& name) const { return findByName(events, name); }
+EventData* SkeletonData::findEvent(const std::string& name) const {
+    return findByName(events, name);
+}
 
 Animation* SkeletonData::findAnimation(const std::string& name) const {
     for (const auto& animation : animations) {

@@ -220,9 +220,12 @@ bool Reader::readSlots(const Value& slots) {
         slot->attachmentName = getString(map, "attachment", "");
         if (getBool(map, "additive", false)) slot->blendMode = BlendMode::Additive;
         std::string blend = getString(map, "blend", "");
-        if (blend == "additive") slot->blendMode = BlendMode::Additive;
-        else if (blend == "multiply") slot->blendMode = BlendMode::Multiply;
-        else if (blend == "screen") slot->blendMode = BlendMode::Screen;
+        if (blend == "additive")
+            slot->blendMode = BlendMode::Additive;
+        else if (blend == "multiply")
+            slot->blendMode = BlendMode::Multiply;
+        else if (blend == "screen")
+            slot->blendMode = BlendMode::Screen;
         slotIndex.emplace(name, slot->index);
         data->slots.push_back(std::move(slot));
     }
@@ -243,8 +246,10 @@ void Reader::readSkins(const Value& skins) {
                 skip("a skin without a name");
                 continue;
             }
-            if (attachments) readSkin(name, *attachments);
-            else readSkin(name, Value(rapidjson::kObjectType));
+            if (attachments)
+                readSkin(name, *attachments);
+            else
+                readSkin(name, Value(rapidjson::kObjectType));
         }
     } else {
         skip("\"skins\" (neither an object nor an array)");
@@ -335,8 +340,8 @@ bool readMeshCommon(Reader& reader, const Value& map, const std::string& name, M
 }
 
 // Weighted vertices: per vertex a bone count, then (bone index, x, y, weight) per bone.
-bool readWeights(const std::vector<float>& raw, size_t boneCount, float scale, int vertexCount,
-                 std::vector<int>* bones, std::vector<float>* weights) {
+bool readWeights(const std::vector<float>& raw, size_t boneCount, float scale, int vertexCount, std::vector<int>* bones,
+                 std::vector<float>* weights) {
     int vertices = 0;
     for (size_t i = 0; i < raw.size();) {
         float countValue = raw[i++];
@@ -521,8 +526,9 @@ std::unique_ptr<SkeletonData> SkeletonJson::read(std::string_view text, const st
     auto data = std::make_unique<SkeletonData>();
     rapidjson::Document document;
     // Iterative: nesting depth in the input must not become recursion depth here.
-    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag>(
-        text.data(), text.size());
+    document
+        .Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag>(
+            text.data(), text.size());
     if (document.HasParseError()) {
         _error = std::string("not JSON at offset ") + std::to_string(document.GetErrorOffset()) + ": " +
                  rapidjson::GetParseError_En(document.GetParseError());

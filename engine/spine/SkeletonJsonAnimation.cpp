@@ -24,7 +24,9 @@ float maxTime(const Timeline& timeline) {
     return result;
 }
 
-std::string nameOf(const Value& name) { return std::string(name.GetString(), name.GetStringLength()); }
+std::string nameOf(const Value& name) {
+    return std::string(name.GetString(), name.GetStringLength());
+}
 
 }  // namespace
 
@@ -33,8 +35,10 @@ void Reader::readCurve(CurveTimeline& timeline, int frame, const Value& key) {
     if (!curve) return;
     if (curve->IsString()) {
         std::string kind = curve->GetString();
-        if (kind == "stepped") timeline.setStepped(frame);
-        else if (kind != "linear") skip("curve \"" + kind + "\" (read as linear)");
+        if (kind == "stepped")
+            timeline.setStepped(frame);
+        else if (kind != "linear")
+            skip("curve \"" + kind + "\" (read as linear)");
     } else if (curve->IsArray() && curve->Size() == 4 && (*curve)[0].IsNumber() && (*curve)[1].IsNumber() &&
                (*curve)[2].IsNumber() && (*curve)[3].IsNumber()) {
         timeline.setCurve(frame, toFloat((*curve)[0].GetDouble()), toFloat((*curve)[1].GetDouble()),
@@ -119,7 +123,8 @@ std::unique_ptr<Animation> Reader::readAnimation(const std::string& name, const 
                     auto timeline = std::make_unique<RotateTimeline>(count, bone);
                     int frame = 0;
                     for (const Value& key : keys->GetArray()) {
-                        float angle = member(key, "angle") ? getFloat(key, "angle", 0.0f) : getFloat(key, "value", 0.0f);
+                        float angle =
+                            member(key, "angle") ? getFloat(key, "angle", 0.0f) : getFloat(key, "value", 0.0f);
                         timeline->setFrame(frame, getFloat(key, "time", 0.0f), angle);
                         readCurve(*timeline, frame, key);
                         ++frame;
@@ -128,8 +133,10 @@ std::unique_ptr<Animation> Reader::readAnimation(const std::string& name, const 
                 } else if (type == "translate" || type == "scale") {
                     bool isScale = type == "scale";
                     std::unique_ptr<TranslateTimeline> timeline;
-                    if (isScale) timeline = std::make_unique<ScaleTimeline>(count, bone);
-                    else timeline = std::make_unique<TranslateTimeline>(count, bone);
+                    if (isScale)
+                        timeline = std::make_unique<ScaleTimeline>(count, bone);
+                    else
+                        timeline = std::make_unique<TranslateTimeline>(count, bone);
                     float fallback = isScale ? 1.0f : 0.0f, factor = isScale ? 1.0f : scale;
                     int frame = 0;
                     for (const Value& key : keys->GetArray()) {
@@ -207,9 +214,10 @@ std::unique_ptr<Animation> Reader::readAnimation(const std::string& name, const 
                         continue;
                     }
                     const auto* mesh = static_cast<const MeshAttachmentBase*>(attachment);
-                    const std::vector<float>* setup = attachment->getType() == AttachmentType::Mesh
-                                                          ? &static_cast<const MeshAttachment*>(attachment)->getVertices()
-                                                          : nullptr;
+                    const std::vector<float>* setup =
+                        attachment->getType() == AttachmentType::Mesh
+                            ? &static_cast<const MeshAttachment*>(attachment)->getVertices()
+                            : nullptr;
                     size_t length = static_cast<size_t>(mesh->getDeformLength());
                     auto timeline = std::make_unique<DeformTimeline>(static_cast<int>(keys->Size()), slot, attachment);
                     bool ok = true;
@@ -302,8 +310,10 @@ std::unique_ptr<Animation> Reader::readAnimation(const std::string& name, const 
                 }
                 timeline->setFrame(frame++, getFloat(key, "time", 0.0f), std::move(order));
             }
-            if (ok) add(std::move(timeline));
-            else skip("draw order timeline" + in + " (offsets out of order or out of range)");
+            if (ok)
+                add(std::move(timeline));
+            else
+                skip("draw order timeline" + in + " (offsets out of order or out of range)");
         }
     }
 

@@ -24,10 +24,14 @@ constexpr size_t kMaxBatchVertices = 65535;
 
 BlendFunc blendFor(BlendMode mode, bool premultiplied) {
     switch (mode) {
-        case BlendMode::Additive: return {premultiplied ? blend::kOne : blend::kSrcAlpha, blend::kOne};
-        case BlendMode::Multiply: return {blend::kDstColor, blend::kOneMinusSrcAlpha};
-        case BlendMode::Screen: return {blend::kOne, blend::kOneMinusSrcColor};
-        case BlendMode::Normal: break;
+        case BlendMode::Additive:
+            return {premultiplied ? blend::kOne : blend::kSrcAlpha, blend::kOne};
+        case BlendMode::Multiply:
+            return {blend::kDstColor, blend::kOneMinusSrcAlpha};
+        case BlendMode::Screen:
+            return {blend::kOne, blend::kOneMinusSrcColor};
+        case BlendMode::Normal:
+            break;
     }
     return premultiplied ? BlendFunc::alphaPremultiplied() : BlendFunc::alphaNonPremultiplied();
 }
@@ -111,13 +115,27 @@ void SkeletonRenderer::setupSkeleton() {
     _skeleton->updateWorldTransform();
 }
 
-void SkeletonRenderer::updateWorldTransform() { _skeleton->updateWorldTransform(); }
-void SkeletonRenderer::setToSetupPose() { _skeleton->setToSetupPose(); }
-void SkeletonRenderer::setBonesToSetupPose() { _skeleton->setBonesToSetupPose(); }
-void SkeletonRenderer::setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose(); }
-Bone* SkeletonRenderer::findBone(const std::string& name) const { return _skeleton->findBone(name); }
-Slot* SkeletonRenderer::findSlot(const std::string& name) const { return _skeleton->findSlot(name); }
-bool SkeletonRenderer::setSkin(const std::string& skinName) { return _skeleton->setSkin(skinName); }
+void SkeletonRenderer::updateWorldTransform() {
+    _skeleton->updateWorldTransform();
+}
+void SkeletonRenderer::setToSetupPose() {
+    _skeleton->setToSetupPose();
+}
+void SkeletonRenderer::setBonesToSetupPose() {
+    _skeleton->setBonesToSetupPose();
+}
+void SkeletonRenderer::setSlotsToSetupPose() {
+    _skeleton->setSlotsToSetupPose();
+}
+Bone* SkeletonRenderer::findBone(const std::string& name) const {
+    return _skeleton->findBone(name);
+}
+Slot* SkeletonRenderer::findSlot(const std::string& name) const {
+    return _skeleton->findSlot(name);
+}
+bool SkeletonRenderer::setSkin(const std::string& skinName) {
+    return _skeleton->setSkin(skinName);
+}
 
 Attachment* SkeletonRenderer::getAttachment(const std::string& slotName, const std::string& attachmentName) const {
     return _skeleton->getAttachment(slotName, attachmentName);
@@ -127,7 +145,9 @@ bool SkeletonRenderer::setAttachment(const std::string& slotName, const std::str
     return _skeleton->setAttachment(slotName, attachmentName);
 }
 
-void SkeletonRenderer::update(float dt) { _skeleton->update(dt * _timeScale); }
+void SkeletonRenderer::update(float dt) {
+    _skeleton->update(dt * _timeScale);
+}
 
 int SkeletonRenderer::computeAttachmentVertices(const Slot& slot, const Attachment& attachment) const {
     switch (attachment.getType()) {
@@ -145,7 +165,8 @@ int SkeletonRenderer::computeAttachmentVertices(const Slot& slot, const Attachme
             mesh.computeWorldVertices(_skeleton->getX(), _skeleton->getY(), slot, _worldScratch.data());
             return count;
         }
-        case AttachmentType::BoundingBox: break;
+        case AttachmentType::BoundingBox:
+            break;
     }
     return 0;
 }
@@ -259,7 +280,8 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
             triangles.vertCount = static_cast<int>(batch.vertexCount);
             triangles.indices = &_indices[batch.firstIndex];
             triangles.indexCount = static_cast<int>(batch.indexCount);
-            _commands[i]->init(_globalZOrder, batch.texture->getName(), programState, batch.blend, triangles, transform);
+            _commands[i]->init(_globalZOrder, batch.texture->getName(), programState, batch.blend, triangles,
+                               transform);
             renderer->addCommand(_commands[i].get());
         }
     }
@@ -325,7 +347,8 @@ void SkeletonRenderer::drawDebug(Renderer* renderer, const Mat4& transform) {
     triangles.vertCount = static_cast<int>(_debugVertices.size());
     triangles.indices = _debugIndices.data();
     triangles.indexCount = static_cast<int>(_debugIndices.size());
-    _debugCommand.init(_globalZOrder, 0, GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionColorWorld),
+    _debugCommand.init(_globalZOrder, 0,
+                       GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionColorWorld),
                        BlendFunc::alphaNonPremultiplied(), triangles, transform);
     renderer->addCommand(&_debugCommand);
 }

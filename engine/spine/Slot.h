@@ -24,7 +24,12 @@ public:
     float getG() const { return _g; }
     float getB() const { return _b; }
     float getA() const { return _a; }
-    void setColor(float r, float g, float b, float a) { _r = r; _g = g; _b = b; _a = a; }
+    void setColor(float r, float g, float b, float a) {
+        _r = r;
+        _g = g;
+        _b = b;
+        _a = a;
+    }
     void setAlpha(float a) { _a = a; }
 
     Attachment* getAttachment() const { return _attachment; }

@@ -12,8 +12,10 @@ namespace {
 // An angle difference brought into [-180, 180].
 float wrapAngle(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    else if (d < -180.0f) d += 360.0f;
+    if (d > 180.0f)
+        d -= 360.0f;
+    else if (d < -180.0f)
+        d += 360.0f;
     return d;
 }
 
@@ -22,8 +24,10 @@ int frameAtOrBefore(const std::vector<float>& times, float time) {
     int lo = 0, hi = static_cast<int>(times.size());
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        if (times[mid] <= time) lo = mid + 1;
-        else hi = mid;
+        if (times[mid] <= time)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo - 1;
 }
@@ -48,8 +52,11 @@ int crossedFrame(const std::vector<float>& times, float lastTime, float time) {
 // --- curves ----------------------------------------------------------------------------------
 
 CurveTimeline::CurveTimeline(TimelineType type, int frameCount, int stride)
-    : Timeline(type), _frameCount(frameCount > 0 ? frameCount : 0), _stride(stride),
-      _frames(static_cast<size_t>(_frameCount) * stride, 0.0f), _curveTypes(_frameCount, kLinear) {}
+    : Timeline(type),
+      _frameCount(frameCount > 0 ? frameCount : 0),
+      _stride(stride),
+      _frames(static_cast<size_t>(_frameCount) * stride, 0.0f),
+      _curveTypes(_frameCount, kLinear) {}
 
 void CurveTimeline::setLinear(int frame) {
     if (frame >= 0 && frame < _frameCount) _curveTypes[frame] = kLinear;
@@ -76,9 +83,12 @@ void CurveTimeline::setCurve(int frame, float cx1, float cy1, float cx2, float c
 float CurveTimeline::getCurvePercent(int frame, float percent) const {
     if (frame < 0 || frame >= _frameCount) return percent;
     switch (_curveTypes[frame]) {
-        case kLinear: return percent;
-        case kStepped: return 0.0f;
-        default: break;
+        case kLinear:
+            return percent;
+        case kStepped:
+            return 0.0f;
+        default:
+            break;
     }
     constexpr int kPoints = kBezierSegments - 1;
     const float* points = &_samples[static_cast<size_t>(frame) * kPoints * 2];
@@ -100,8 +110,10 @@ int CurveTimeline::frameAfter(float time) const {
     int lo = 0, hi = _frameCount;
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        if (_frames[static_cast<size_t>(mid) * _stride] <= time) lo = mid + 1;
-        else hi = mid;
+        if (_frames[static_cast<size_t>(mid) * _stride] <= time)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo;
 }
@@ -111,8 +123,10 @@ float CurveTimeline::percentBetween(int frame, float time) const {
     float nextTime = _frames[static_cast<size_t>(frame) * _stride];
     float span = nextTime - prevTime;
     float percent = span > 0.0f ? (time - prevTime) / span : 1.0f;
-    if (percent < 0.0f) percent = 0.0f;
-    else if (percent > 1.0f) percent = 1.0f;
+    if (percent < 0.0f)
+        percent = 0.0f;
+    else if (percent > 1.0f)
+        percent = 1.0f;
     return getCurvePercent(frame - 1, percent);
 }
 
@@ -196,8 +210,10 @@ void ScaleTimeline::apply(Skeleton& skeleton, float, float time, float alpha) co
 }
 
 FlipTimeline::FlipTimeline(int frameCount, int boneIndex, bool flipX)
-    : Timeline(flipX ? TimelineType::FlipX : TimelineType::FlipY), _boneIndex(boneIndex),
-      _times(frameCount > 0 ? frameCount : 0, 0.0f), _flips(_times.size(), 0) {}
+    : Timeline(flipX ? TimelineType::FlipX : TimelineType::FlipY),
+      _boneIndex(boneIndex),
+      _times(frameCount > 0 ? frameCount : 0, 0.0f),
+      _flips(_times.size(), 0) {}
 
 void FlipTimeline::setFrame(int frame, float time, bool flip) {
     if (frame < 0 || static_cast<size_t>(frame) >= _times.size()) return;
@@ -210,8 +226,10 @@ void FlipTimeline::apply(Skeleton& skeleton, float lastTime, float time, float) 
     int frame = crossedFrame(_times, lastTime, time);
     if (frame < 0) return;
     Bone& bone = *skeleton.getBones()[_boneIndex];
-    if (getType() == TimelineType::FlipX) bone.setFlipX(_flips[frame] != 0);
-    else bone.setFlipY(_flips[frame] != 0);
+    if (getType() == TimelineType::FlipX)
+        bone.setFlipX(_flips[frame] != 0);
+    else
+        bone.setFlipY(_flips[frame] != 0);
 }
 
 // --- slots -----------------------------------------------------------------------------------
@@ -254,7 +272,9 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, float alpha) co
 }
 
 AttachmentTimeline::AttachmentTimeline(int frameCount, int slotIndex)
-    : Timeline(TimelineType::Attachment), _slotIndex(slotIndex), _times(frameCount > 0 ? frameCount : 0, 0.0f),
+    : Timeline(TimelineType::Attachment),
+      _slotIndex(slotIndex),
+      _times(frameCount > 0 ? frameCount : 0, 0.0f),
       _names(_times.size()) {}
 
 void AttachmentTimeline::setFrame(int frame, float time, std::string attachmentName) {
@@ -272,7 +292,9 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float lastTime, float time, f
 }
 
 DeformTimeline::DeformTimeline(int frameCount, int slotIndex, const Attachment* attachment)
-    : CurveTimeline(TimelineType::Deform, frameCount, 1), _slotIndex(slotIndex), _attachment(attachment),
+    : CurveTimeline(TimelineType::Deform, frameCount, 1),
+      _slotIndex(slotIndex),
+      _attachment(attachment),
       _vertices(_frameCount) {}
 
 void DeformTimeline::setFrame(int frame, float time, std::vector<float> vertices) {
@@ -370,7 +392,8 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, float) cons
 
 // --- events ----------------------------------------------------------------------------------
 
-EventTimeline::EventTimeline(int frameCount) : Timeline(TimelineType::Event), _events(frameCount > 0 ? frameCount : 0) {}
+EventTimeline::EventTimeline(int frameCount)
+    : Timeline(TimelineType::Event), _events(frameCount > 0 ? frameCount : 0) {}
 
 void EventTimeline::setFrame(int frame, Event event) {
     if (frame < 0 || static_cast<size_t>(frame) >= _events.size()) return;

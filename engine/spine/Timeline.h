@@ -11,7 +11,19 @@ namespace engine::spine {
 class Attachment;
 class Skeleton;
 
-enum class TimelineType { Rotate, Translate, Scale, Color, Attachment, Event, DrawOrder, Deform, IkConstraint, FlipX, FlipY };
+enum class TimelineType {
+    Rotate,
+    Translate,
+    Scale,
+    Color,
+    Attachment,
+    Event,
+    DrawOrder,
+    Deform,
+    IkConstraint,
+    FlipX,
+    FlipY
+};
 
 // Keys of one animated property. apply() poses a skeleton at `time`, blending from the
 // current pose (alpha 0) to the keyed one (alpha 1); `lastTime` is the time it was last

@@ -363,9 +363,9 @@ void HZBase::setEnabled(bool enabled, bool recursive) {
 }
 
 void HZBase::setGrayEnabled(bool gray, bool recursive) {
-    engine::GLProgram* program = gray ? HZSpriteShaderGray::getShader()
-                                      : engine::GLProgramCache::getInstance()->getGLProgram(
-                                            engine::GLProgramCache::kPositionTextureColorWorld);
+    engine::GLProgram* program =
+        gray ? HZSpriteShaderGray::getShader()
+             : engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgramCache::kPositionTextureColorWorld);
     if (gray != _grayEnabled) {
         _grayEnabled = gray;
         applyGLProgram(program);
@@ -387,8 +387,7 @@ void HZBase::applyGLProgram(engine::GLProgram* program) {
 void HZBase::setNodeGLProgram(Node* node, engine::GLProgram* program) {
     if (!node) return;
     // A null program hands the node back to its kind's default program.
-    engine::GLProgramState* state =
-        program ? engine::GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+    engine::GLProgramState* state = program ? engine::GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
         sprite->setGLProgramState(state);
     } else if (auto* nine = dynamic_cast<engine::Scale9Sprite*>(node)) {
@@ -711,8 +710,8 @@ void HZBase::touchesMoved(const std::vector<Touch*>& touches, Event* /*event*/) 
         // The direction of v in [0, 360): atan(|y| / |x|) put in its quadrant. The axes belong
         // to the quadrant that continues them (left is 180, down is 270), so a twist through an
         // axis does not jump; fingers at one point give 0 rather than NaN.
-        double angle = std::atan2(std::fabs(static_cast<double>(v.y)), std::fabs(static_cast<double>(v.x))) *
-                       kDegreesPerRadian;
+        double angle =
+            std::atan2(std::fabs(static_cast<double>(v.y)), std::fabs(static_cast<double>(v.x))) * kDegreesPerRadian;
         if (v.x < 0 && v.y >= 0) {
             angle = 180.0 - angle;
         } else if (v.x < 0 && v.y < 0) {

@@ -51,8 +51,8 @@ class Touch;
 // globalMovingTouchId, and no node accepts a touch of another finger until it is released.
 //
 // Lifetime: the node is kept alive while one of its touch hooks runs (a callback may remove it
-// from its parent), and a callback runs from a copy (it may replace or clear itself). Destruction stops following, drops the listeners, the pending end-of-touch
-// tasks, the callbacks and the user object.
+// from its parent), and a callback runs from a copy (it may replace or clear itself). Destruction stops following,
+// drops the listeners, the pending end-of-touch tasks, the callbacks and the user object.
 class HZBase {
 public:
     using TouchCallback = std::function<void(engine::Node*, HZTouchEvent*)>;
@@ -180,18 +180,18 @@ public:
     virtual void runActionFadeIn(float duration, float delay = 0.0f, bool show = true, int depth = 0,
                                  bool stopActions = true);
     // runActionFadeTo with target kFadeCurrentOpacity / kFadeSavedOpacity.
-    virtual void runActionFadeInCurrentOpacity(float duration, float delay = 0.0f, bool show = true,
-                                               int depth = 0, bool stopActions = true);
-    virtual void runActionFadeInSavedOpacity(float duration, float delay = 0.0f, bool show = true,
-                                             int depth = 0, bool stopActions = true);
+    virtual void runActionFadeInCurrentOpacity(float duration, float delay = 0.0f, bool show = true, int depth = 0,
+                                               bool stopActions = true);
+    virtual void runActionFadeInSavedOpacity(float duration, float delay = 0.0f, bool show = true, int depth = 0,
+                                             bool stopActions = true);
     // Fades out (children one by one on a layer that does not cascade opacity, to `depth`
     // levels of showing/hiding), then hides when `hide`.
     virtual void runActionFadeOut(float duration, float delay = 0.0f, bool hide = true, int depth = 0,
                                   bool stopActions = true);
     // Target: 0..255, kFadeCurrentOpacity, kFadeSavedOpacity; any other negative value counts
     // by its low 8 bits. Negative targets start the fade from 0.
-    virtual void runActionFadeTo(float duration, int target, float delay = 0.0f, bool show = true,
-                                 int depth = 0, bool stopActions = true);
+    virtual void runActionFadeTo(float duration, int target, float delay = 0.0f, bool show = true, int depth = 0,
+                                 bool stopActions = true);
     // Placed at position + offset and hidden, then: delay, show, move to the starting position.
     virtual void runActionMoveIn(float duration, const engine::Vec2& offset, float delay = 0.0f);
     // Delay, move to position + offset, hide, back to the starting position in 0 s.
@@ -214,8 +214,7 @@ public:
     virtual bool isGrayEnabled() const { return _grayEnabled; }
     // Show the look with `suffix` (+ `extra`) / without it. The suffix "|" means `extra` is the
     // whole file name to show (and removing it shows the normal file name).
-    virtual void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& extra,
-                                            bool async) = 0;
+    virtual void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& extra, bool async) = 0;
     virtual void loadSpriteTextureRemoveSuffix(const std::string& suffix, bool async) = 0;
 
     // --- plain properties ----------------------------------------------------------------------------
@@ -372,8 +371,8 @@ public:
     void restoreSavedEnabled(bool recursive);
     // Sequence: enabled = enabledDuring (recursive as given), wait `delay`, move to the saved
     // position in `duration`, enabled = enabledAfter, then `done` (may be empty).
-    void restoreSavedPosition(float duration, bool enabledDuring, bool enabledAfter, bool recursive,
-                              float delay, std::function<void()> done);
+    void restoreSavedPosition(float duration, bool enabledDuring, bool enabledAfter, bool recursive, float delay,
+                              std::function<void()> done);
 
     // --- geometry ---------------------------------------------------------------------------------------
     // The position in world space (the plain position without a parent).

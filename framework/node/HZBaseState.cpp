@@ -38,19 +38,19 @@ float worldRotationOf(const Node* node) {
 // Delay, then show (or a zero wait), then fade to `opacity`.
 void runFadeTo(Node* node, float duration, uint8_t opacity, float delay, bool show, bool stopActions) {
     if (stopActions) node->stopAllActions();
-    engine::FiniteTimeAction* reveal = show ? static_cast<engine::FiniteTimeAction*>(engine::Show::create())
-                                            : engine::DelayTime::create(0.0f);
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), reveal,
-                                             engine::FadeTo::create(duration, opacity)));
+    engine::FiniteTimeAction* reveal =
+        show ? static_cast<engine::FiniteTimeAction*>(engine::Show::create()) : engine::DelayTime::create(0.0f);
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay), reveal, engine::FadeTo::create(duration, opacity)));
 }
 
 // Delay, fade out, then hide (or a zero wait).
 void runFadeOut(Node* node, float duration, float delay, bool hide, bool stopActions) {
     if (stopActions) node->stopAllActions();
-    engine::FiniteTimeAction* conceal = hide ? static_cast<engine::FiniteTimeAction*>(engine::Hide::create())
-                                             : engine::DelayTime::create(0.0f);
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
-                                             engine::FadeOut::create(duration), conceal));
+    engine::FiniteTimeAction* conceal =
+        hide ? static_cast<engine::FiniteTimeAction*>(engine::Hide::create()) : engine::DelayTime::create(0.0f);
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeOut::create(duration), conceal));
 }
 
 // The opacity a fade goes to. Negative targets name a start value and the fade starts from 0:
@@ -191,8 +191,8 @@ void HZBase::restoreSavedEnabled(bool recursive) {
     }
 }
 
-void HZBase::restoreSavedPosition(float duration, bool enabledDuring, bool enabledAfter, bool recursive,
-                                  float delay, std::function<void()> done) {
+void HZBase::restoreSavedPosition(float duration, bool enabledDuring, bool enabledAfter, bool recursive, float delay,
+                                  std::function<void()> done) {
     Node* node = nodeInstance();
     if (!node) return;
     std::vector<engine::FiniteTimeAction*> steps;
@@ -232,15 +232,14 @@ void HZBase::runActionMoveOut(float duration, const Vec2& offset, float delay) {
     if (!node) return;
     const Vec2 start = node->getPosition();
     node->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
-                                             engine::MoveTo::create(duration, start + offset),
-                                             engine::Hide::create(), engine::MoveTo::create(0.0f, start)));
+                                             engine::MoveTo::create(duration, start + offset), engine::Hide::create(),
+                                             engine::MoveTo::create(0.0f, start)));
 }
 
 void HZBase::runActionDelayRemoveSelf(float delay) {
     Node* node = nodeInstance();
     if (!node) return;
-    node->runAction(
-        engine::Sequence::create(engine::DelayTime::create(delay), engine::RemoveSelf::create(true)));
+    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::RemoveSelf::create(true)));
 }
 
 void HZBase::runActionDelay(float delay, std::function<void()> fn) {
@@ -259,18 +258,15 @@ void HZBase::runActionFadeIn(float duration, float delay, bool show, int depth, 
     runActionFadeTo(duration, 255, delay, show, depth, stopActions);
 }
 
-void HZBase::runActionFadeInCurrentOpacity(float duration, float delay, bool show, int depth,
-                                           bool stopActions) {
+void HZBase::runActionFadeInCurrentOpacity(float duration, float delay, bool show, int depth, bool stopActions) {
     runActionFadeTo(duration, kFadeCurrentOpacity, delay, show, depth, stopActions);
 }
 
-void HZBase::runActionFadeInSavedOpacity(float duration, float delay, bool show, int depth,
-                                         bool stopActions) {
+void HZBase::runActionFadeInSavedOpacity(float duration, float delay, bool show, int depth, bool stopActions) {
     runActionFadeTo(duration, kFadeSavedOpacity, delay, show, depth, stopActions);
 }
 
-void HZBase::runActionFadeTo(float duration, int target, float delay, bool show, int depth,
-                             bool stopActions) {
+void HZBase::runActionFadeTo(float duration, int target, float delay, bool show, int depth, bool stopActions) {
     Node* node = nodeInstance();
     if (!node) return;
     const bool cascades = node->isCascadeOpacityEnabled();
@@ -301,8 +297,7 @@ void HZBase::runActionFadeOut(float duration, float delay, bool hide, int depth,
     if (getHZInstanceType() != kHZInstanceLayer || cascades) {
         runFadeOut(node, duration, delay, hide, stopActions);
     } else if (hide) {
-        node->runAction(
-            engine::Sequence::create(engine::DelayTime::create(delay + duration), engine::Hide::create()));
+        node->runAction(engine::Sequence::create(engine::DelayTime::create(delay + duration), engine::Hide::create()));
     }
     if (cascades) return;
     const bool hideChildren = hide && depth >= 1;
@@ -376,8 +371,7 @@ void HZBase::followNode(Node* node, const Vec2& offset, bool followScale, bool f
         _followRotation = followRotation;
         if (!_followScheduled) {
             _taskScheduler = engine::Director::getInstance()->getScheduler();
-            _taskScheduler->scheduleUpdate(schedulerTarget(), 0, false,
-                                           [this](float dt) { updateFollowing(dt); });
+            _taskScheduler->scheduleUpdate(schedulerTarget(), 0, false, [this](float dt) { updateFollowing(dt); });
             _followScheduled = true;
         }
         return;
@@ -459,8 +453,7 @@ void HZBase::copyProperties(const HZBase* source, HZBase* destination, bool copy
         destination->setEffectOpacityEnabled(source->getEffectOpacityEnabled());
     }
     if (source->_customizeTouchRectSet) {
-        destination->setCustomizeTouchRect(source->_customizeTouchRect,
-                                           source->_customizeTouchRectInNodeSpace);
+        destination->setCustomizeTouchRect(source->_customizeTouchRect, source->_customizeTouchRectInNodeSpace);
     }
     destination->setSelectedSpriteSuffix(source->_selectedSuffix, source->_selectedExtra, false);
     destination->setIsSelected(source->_selected);
@@ -494,10 +487,9 @@ Node* clonePlainNode(Node* child) {
                                           layer->getContentSize().width, layer->getContentSize().height);
     }
     if (auto* nine = dynamic_cast<engine::Scale9Sprite*>(child)) {
-        engine::Scale9Sprite* copy =
-            nine->getSpriteFrame()
-                ? engine::Scale9Sprite::createWithSpriteFrame(nine->getSpriteFrame(), nine->getCapInsets())
-                : engine::Scale9Sprite::create();
+        engine::Scale9Sprite* copy = nine->getSpriteFrame() ? engine::Scale9Sprite::createWithSpriteFrame(
+                                                                  nine->getSpriteFrame(), nine->getCapInsets())
+                                                            : engine::Scale9Sprite::create();
         if (copy) {
             copy->setScale9Enabled(nine->isScale9Enabled());
             copy->setContentSize(nine->getContentSize());
@@ -507,8 +499,7 @@ Node* clonePlainNode(Node* child) {
     if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) {
         // The frame keeps the texture rectangle and trimming, so an atlas picture stays itself.
         engine::SpriteFrame* frame = sprite->getSpriteFrame();
-        engine::Sprite* copy =
-            frame ? engine::Sprite::createWithSpriteFrame(frame) : engine::Sprite::create();
+        engine::Sprite* copy = frame ? engine::Sprite::createWithSpriteFrame(frame) : engine::Sprite::create();
         if (copy) copy->setBlendFunc(sprite->getBlendFunc());
         return copy;
     }
@@ -517,8 +508,7 @@ Node* clonePlainNode(Node* child) {
 
 }  // namespace
 
-void HZBase::cloneSubNodes(const Node* source, Node* destination, bool copyBehaviour,
-                           bool clonePlainChildren) {
+void HZBase::cloneSubNodes(const Node* source, Node* destination, bool copyBehaviour, bool clonePlainChildren) {
     if (!source || !destination) return;
     for (const RefPtr<Node>& child : retainedChildren(source)) {
         if (HZBase* base = convertToHZBase(child.get())) {

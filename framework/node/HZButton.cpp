@@ -114,9 +114,9 @@ void HZButton::runPressAni() {
 void HZButton::runLeaveAni() {
     // The squash may still be on its way; two scale actions at once would fight.
     stopActionByTag(kTagPressAni);
-    auto* bounce = engine::Sequence::create(scaleTo(0.1f, 1.2f, 1.2f), scaleTo(0.1f, 1.0f, 1.0f),
-                                            scaleTo(0.1f, 1.12f, 1.12f), scaleTo(0.1f, 1.0f, 1.0f),
-                                            scaleTo(0.1f, 1.05f, 1.05f), scaleTo(0.1f, 1.0f, 1.0f));
+    auto* bounce =
+        engine::Sequence::create(scaleTo(0.1f, 1.2f, 1.2f), scaleTo(0.1f, 1.0f, 1.0f), scaleTo(0.1f, 1.12f, 1.12f),
+                                 scaleTo(0.1f, 1.0f, 1.0f), scaleTo(0.1f, 1.05f, 1.05f), scaleTo(0.1f, 1.0f, 1.0f));
     runAction(tagged(bounce, kTagReleaseAni));
 }
 
@@ -162,7 +162,8 @@ void HZButton::doEventClick(Node* node, HZTouchEvent* event) {
         if (getActionByTag(kTagClickAni)) return;
         stopActionByTag(kTagNormalAni);
         stopActionByTag(kTagJumpAni);
-        auto* pulse = engine::Sequence::create(playClickAniScale(), engine::CallFunc::create([this] { playNormalAni(); }));
+        auto* pulse =
+            engine::Sequence::create(playClickAniScale(), engine::CallFunc::create([this] { playNormalAni(); }));
         runAction(tagged(pulse, kTagClickAni));
     }
     if (!_clickSoundName.empty()) HZUtils::playEffect(_clickSoundName, false, 1.0f);
@@ -175,10 +176,10 @@ void HZButton::doEventTouchEnded(Node* node, HZTouchEvent* event) {
             _pressed = false;
             stopActionByTag(kTagReleaseAni);
             stopActionByTag(kTagPressAni);
-            auto* release = engine::Sequence::create(
-                scaleTo(0.07f, 1.2f, 1.2f), scaleTo(0.1f, 1.0f, 1.0f), scaleTo(0.08f, 1.1f, 1.1f),
-                scaleTo(0.1f, 1.0f, 1.0f), scaleTo(0.09f, 1.05f, 1.05f), scaleTo(0.1f, 1.0f, 1.0f),
-                engine::CallFunc::create([this] { playNormalAni(); }));
+            auto* release = engine::Sequence::create(scaleTo(0.07f, 1.2f, 1.2f), scaleTo(0.1f, 1.0f, 1.0f),
+                                                     scaleTo(0.08f, 1.1f, 1.1f), scaleTo(0.1f, 1.0f, 1.0f),
+                                                     scaleTo(0.09f, 1.05f, 1.05f), scaleTo(0.1f, 1.0f, 1.0f),
+                                                     engine::CallFunc::create([this] { playNormalAni(); }));
             runAction(tagged(release, kTagReleaseAni));
         } else {
             // Lifted outside: the touch start stopped the normal animation and the bounce of

@@ -155,8 +155,7 @@ void HZLayer::onBeforeVisitScissor() {
         // layer really is. A capture in design points wants it without the view's scale.
         box = _lastScissorBox;
         if (!HZUtils::s_isCaptureScreenFrameSize && scaleX != 0.0f && scaleY != 0.0f) {
-            box = Rect(box.origin.x / scaleX, box.origin.y / scaleY, box.size.width / scaleX,
-                       box.size.height / scaleY);
+            box = Rect(box.origin.x / scaleX, box.origin.y / scaleY, box.size.width / scaleX, box.size.height / scaleY);
         }
     } else {
         const Node* space = _clipInParentSpace ? getParent() : this;

@@ -127,7 +127,8 @@ HZSprite* HZSprite::create() {
 }
 
 HZSprite* HZSprite::create(const std::string& name, bool premultipliedAlpha) {
-    return autoreleaseIfInitialised(new HZSprite(), [&](HZSprite* s) { return s->initWithFile(name, premultipliedAlpha); });
+    return autoreleaseIfInitialised(new HZSprite(),
+                                    [&](HZSprite* s) { return s->initWithFile(name, premultipliedAlpha); });
 }
 
 HZSprite* HZSprite::spriteWithFile(const std::string& name) {

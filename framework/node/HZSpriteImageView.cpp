@@ -92,8 +92,8 @@ bool HZSpriteImageView::loadInto(Scale9Sprite* target, const std::string& name, 
         AlphaLoadScope alpha(premultipliedAlpha);
         if (rect) {
             engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(name);
-            loaded = texture && target->initWithSpriteFrame(engine::SpriteFrame::createWithTexture(texture, *rect),
-                                                            _capInsets);
+            loaded = texture &&
+                     target->initWithSpriteFrame(engine::SpriteFrame::createWithTexture(texture, *rect), _capInsets);
         } else {
             loaded = target->initWithFile(name, _capInsets);
         }
@@ -108,8 +108,7 @@ void HZSpriteImageView::loadTextureAfter(const std::string& name) {
     _spriteFileName = name;
     _imageFileName = name;
     if (!_scale9Sprite) return;
-    setContentSize(_keepContentSize && !isZero(_keptContentSize) ? _keptContentSize
-                                                                   : _scale9Sprite->getContentSize());
+    setContentSize(_keepContentSize && !isZero(_keptContentSize) ? _keptContentSize : _scale9Sprite->getContentSize());
     _scale9Sprite->setColor(engine::Color3B::white());
     _scale9Sprite->setOpacity(255);
 }

@@ -10,10 +10,7 @@
 // side (HZUtilsBridge), the toolbox (HZUtilsTools, with HZAlignment), the last screenshot
 // (HZUtilsScreenShot) and the sound state (HZUtilsSound). Callers write HZUtils::name(...);
 // the parts keep their names distinct, so every name is found in exactly one of them.
-class HZUtils : public HZUtilsBridge,
-                public HZUtilsTools,
-                public HZUtilsScreenShot,
-                public HZUtilsSound {
+class HZUtils : public HZUtilsBridge, public HZUtilsTools, public HZUtilsScreenShot, public HZUtilsSound {
 public:
     HZUtils() = delete;
 };

@@ -146,8 +146,8 @@ void HZUtilsBridge::registerAlbumFile(HZBridgeText path) {
     callaction_void(HZBridgeCode::kRegisterAlbumFile, path);
 }
 
-void HZUtilsBridge::showMoreGameButton(int x, int y, int width, int height, HZBridgeText text1,
-                                       HZBridgeText text2, int alignment, char kind) {
+void HZUtilsBridge::showMoreGameButton(int x, int y, int width, int height, HZBridgeText text1, HZBridgeText text2,
+                                       int alignment, char kind) {
     if (x >= 0) x = HZUtilsTools::design2RuntimeX(static_cast<float>(x), alignment);
     if (y >= 0) y = HZUtilsTools::design2RuntimeY(static_cast<float>(y), alignment);
     width = HZUtilsTools::design2RuntimeW(static_cast<float>(width));
@@ -171,8 +171,7 @@ void HZUtilsBridge::checkRatingOnStartup(HZBridgeText title, HZBridgeText messag
                     join(',', {title.view(), message.view(), storeLink.view(), flag(flagValue)}));
 }
 
-void HZUtilsBridge::promptForRating(HZBridgeText title, HZBridgeText message, HZBridgeText storeLink,
-                                    bool flagValue) {
+void HZUtilsBridge::promptForRating(HZBridgeText title, HZBridgeText message, HZBridgeText storeLink, bool flagValue) {
     callaction_void(HZBridgeCode::kPromptForRating,
                     join(',', {title.view(), message.view(), storeLink.view(), flag(flagValue)}));
 }
@@ -251,8 +250,7 @@ void HZUtilsBridge::showMessage3Button(HZBridgeText text, int tag, HZBridgeCallb
 }
 
 void HZUtilsBridge::showMessage3Button(HZBridgeText title, HZBridgeText message, HZBridgeText button1,
-                                       HZBridgeText button2, HZBridgeText button3, int tag,
-                                       HZBridgeCallback callback) {
+                                       HZBridgeText button2, HZBridgeText button3, int tag, HZBridgeCallback callback) {
     std::string text = join('|', {title.view(), message.view(), button1.view()});
     for (const HZBridgeText* button : {&button2, &button3}) {
         if (button->empty()) continue;
@@ -262,10 +260,10 @@ void HZUtilsBridge::showMessage3Button(HZBridgeText title, HZBridgeText message,
     callaction_void_callback(HZBridgeCode::kShowMessage3Button, tag, text, std::move(callback));
 }
 
-void HZUtilsBridge::showARCamera(int tag, HZBridgeText overlayImage, bool flag1, bool flag2, bool flag3,
-                                 bool flag4, HZBridgeCallback callback, bool flag5, HZBridgeText extra) {
-    std::string text = join('|', {overlayImage.view(), flag(flag1), flag(flag2), flag(flag3), flag(flag4),
-                                  flag(flag5), extra.view()});
+void HZUtilsBridge::showARCamera(int tag, HZBridgeText overlayImage, bool flag1, bool flag2, bool flag3, bool flag4,
+                                 HZBridgeCallback callback, bool flag5, HZBridgeText extra) {
+    std::string text =
+        join('|', {overlayImage.view(), flag(flag1), flag(flag2), flag(flag3), flag(flag4), flag(flag5), extra.view()});
     callaction_void_callback(HZBridgeCode::kCamera, tag, text, std::move(callback));
 }
 

@@ -106,87 +106,86 @@ public:
     static bool hasPendingCallback();
 
     // --- requests without an answer ------------------------------------------------------------
-    static void openURL(HZBridgeText url);                                                  // 1
+    static void openURL(HZBridgeText url);  // 1
     // "to|subject|body|attachmentPath", all three separators always present.
     static void sendEMail(HZBridgeText to, HZBridgeText subject, HZBridgeText body,
-                          HZBridgeText attachmentPath);                                     // 2
+                          HZBridgeText attachmentPath);  // 2
     // "shareId|imagePath|message"; sharePhoto is the same request.
     static void facebookUploadPhoto(HZBridgeText imagePath, HZBridgeText message, HZBridgeText shareId);  // 8
     static void sharePhoto(HZBridgeText imagePath, HZBridgeText message, HZBridgeText shareId);           // 8
     // The start-up splash handed over to the first scene.
-    static void notifyFirstSceneShown();                                                    // 14
+    static void notifyFirstSceneShown();  // 14
     // Hands a key press (the menu key, the first scene's back key) to the platform side.
-    static void sendKeyToPlatform();                                                        // 16
+    static void sendKeyToPlatform();  // 16
     // A file was written into the photo album and should be registered there.
-    static void registerAlbumFile(HZBridgeText path);                                       // 17
+    static void registerAlbumFile(HZBridgeText path);  // 17
     // "%d,%d,%d,%d,%c" + "," + text1 + "," + text2: the rectangle in design points converted
     // to runtime pixels (HZUtilsTools::design2Runtime*, with `alignment` an HZAlignment; x and
     // y only when ≥ 0, a negative value passes unchanged), then the kind character.
-    static void showMoreGameButton(int x, int y, int width, int height, HZBridgeText text1,
-                                   HZBridgeText text2, int alignment, char kind);           // 19
-    static void hideMoreGameButton();                                                       // 20
+    static void showMoreGameButton(int x, int y, int width, int height, HZBridgeText text1, HZBridgeText text2,
+                                   int alignment, char kind);  // 19
+    static void hideMoreGameButton();                          // 20
     // "data,flag,appId".
-    static void updateMoreGameData(HZBridgeText data, bool flag, HZBridgeText appId);       // 21
+    static void updateMoreGameData(HZBridgeText data, bool flag, HZBridgeText appId);  // 21
     // "title,message,storeLink,flag".
     static void checkRatingOnStartup(HZBridgeText title, HZBridgeText message, HZBridgeText storeLink,
-                                     bool flag);                                            // 22
+                                     bool flag);  // 22
     static void promptForRating(HZBridgeText title, HZBridgeText message, HZBridgeText storeLink,
-                                bool flag);                                                 // 23
-    static void setMoreGameFolder(HZBridgeText path);                                       // 24
-    static void showMoreGameDialog(HZBridgeText text1, HZBridgeText text2);                 // 25 "t1,t2"
-    static void showAwardDialog(HZBridgeText text1, HZBridgeText text2);                    // 29 "t1|t2"
+                                bool flag);                                  // 23
+    static void setMoreGameFolder(HZBridgeText path);                        // 24
+    static void showMoreGameDialog(HZBridgeText text1, HZBridgeText text2);  // 25 "t1,t2"
+    static void showAwardDialog(HZBridgeText text1, HZBridgeText text2);     // 29 "t1|t2"
     // Analytics: eventName followed by "," + value for each value.
     static void umengEvent(HZBridgeText eventName, const std::vector<std::string>& values);  // 43
     static void umengEvent0(HZBridgeText eventName);
     static void umengEvent1(HZBridgeText eventName, HZBridgeText value);
-    static void talkingStopRecord();                                                        // 46
-    static void talkingStopPlaying(bool flag);                                              // 48
-    static void clearAllLocalNotifications();                                               // 49
+    static void talkingStopRecord();            // 46
+    static void talkingStopPlaying(bool flag);  // 48
+    static void clearAllLocalNotifications();   // 49
     // "message|seconds (%f)|repeat|extra".
     static void addLocalNotification(HZBridgeText message, double seconds, bool repeat,
-                                     HZBridgeText extra);                                   // 50
-    static void showForParentDialog(HZBridgeText text1, HZBridgeText text2);                // 63 "t1|t2"
+                                     HZBridgeText extra);                     // 50
+    static void showForParentDialog(HZBridgeText text1, HZBridgeText text2);  // 63 "t1|t2"
 
     // --- requests answered through the callback -------------------------------------------------
     // [title + "|"] + message; the answer is the chosen button as text.
     static void showMessageYesNo(HZBridgeText message, int tag, HZBridgeCallback callback);  // 3
     static void showMessageYesNo(HZBridgeText title, HZBridgeText message, int tag, HZBridgeCallback callback);
     // Tag −1 and an empty callback: no answer is expected, and the pending slot is emptied.
-    static void showMessage(HZBridgeText message);                                          // 7
+    static void showMessage(HZBridgeText message);  // 7
     static void showMessage(HZBridgeText title, HZBridgeText message);
     // The text as given, or title|message|button1[|button2][|button3] (a button is added when
     // not empty); the answer is the chosen button's number, "1" for the first.
     static void showMessage3Button(HZBridgeText text, int tag, HZBridgeCallback callback);  // 27
-    static void showMessage3Button(HZBridgeText title, HZBridgeText message, HZBridgeText button1,
-                                   HZBridgeText button2, HZBridgeText button3, int tag,
-                                   HZBridgeCallback callback);
+    static void showMessage3Button(HZBridgeText title, HZBridgeText message, HZBridgeText button1, HZBridgeText button2,
+                                   HZBridgeText button3, int tag, HZBridgeCallback callback);
     // "overlay|f1|f2|f3|f4|f5|extra"; the answer is the photo's path.
-    static void showARCamera(int tag, HZBridgeText overlayImage, bool flag1, bool flag2, bool flag3,
-                             bool flag4, HZBridgeCallback callback, bool flag5, HZBridgeText extra);  // 30
+    static void showARCamera(int tag, HZBridgeText overlayImage, bool flag1, bool flag2, bool flag3, bool flag4,
+                             HZBridgeCallback callback, bool flag5, HZBridgeText extra);  // 30
     // Code 30 with no overlay, every flag "0" and extra "OPEN_ALBUM," / "OPEN_CAMERA," + flag.
     static void selectPhotoFromDeviceAlbum(int tag, HZBridgeCallback callback, bool flag);
     static void selectPhotoFromDeviceCamera(int tag, HZBridgeCallback callback, bool flag);
     // "%f,%f,%f,%c,%f" with '1' or '0' for the flag.
     static void talkingStartRecord(float a, float b, float c, bool flag, float d, int tag,
-                                   HZBridgeCallback callback);                              // 45
+                                   HZBridgeCallback callback);  // 45
     // "%f".
-    static void talkingStartPlayLast(float value, int tag, HZBridgeCallback callback);      // 47
+    static void talkingStartPlayLast(float value, int tag, HZBridgeCallback callback);  // 47
 
     // --- requests with a text result ----------------------------------------------------------
     // The album's folder, without a trailing separator.
-    static std::string getAlbumFolderPath(HZBridgeText albumName);                          // 5
-    static std::string getFeedbackDetails();                                                // 18
+    static std::string getAlbumFolderPath(HZBridgeText albumName);  // 5
+    static std::string getFeedbackDetails();                        // 18
     // The names the platform lists for an asset folder ("folder|suffix"; the answer holds each
     // name followed by "|"), in the platform's order.
     static std::vector<std::string> listPlatformFolderFiles(HZBridgeText folder, HZBridgeText suffix);  // 28
     // True when the platform consumed the back key (the answer starts with "1").
-    static bool backPressed();                                                              // 32
+    static bool backPressed();  // 32
     // Asked once, then cached (an empty answer is not cached).
-    static std::string getDeviceType();                                                     // 33
+    static std::string getDeviceType();  // 33
     // A writable folder ending with a separator: callers append file names directly.
-    static std::string getTemporaryFolderPath();                                            // 40
+    static std::string getTemporaryFolderPath();  // 40
     // True only for the answer "Y".
-    static bool isNetworkAvailable();                                                       // 64
+    static bool isNetworkAvailable();  // 64
 
     // --- platform → core ------------------------------------------------------------------------
     // An answer or notice from the platform side; see the class comment. Code 15: memory is

@@ -207,9 +207,8 @@ bool HZUtilsScreenShot::saveLastScreenShot(const std::string& path, bool rgbOnly
         // Straight alpha on a copy: the kept image stays as captured, so saving twice gives
         // the same file.
         RefPtr<Image> straight = RefPtr<Image>::adopt(new Image());
-        if (!straight->initWithRawData(image->getData(), image->getDataLen(), image->getWidth(),
-                                       image->getHeight(), image->getChannels(),
-                                       image->isPremultipliedAlpha())) {
+        if (!straight->initWithRawData(image->getData(), image->getDataLen(), image->getWidth(), image->getHeight(),
+                                       image->getChannels(), image->isPremultipliedAlpha())) {
             ENGINE_LOGD(kTag, "%s: %s", "saveLastScreenShot", "cannot copy the image");
             return false;
         }
@@ -244,8 +243,7 @@ std::string HZUtilsScreenShot::saveLastScreenShot(bool asJpeg, bool unpremultipl
     return saveLastScreenShot(path, asJpeg, unpremultiply) ? path : std::string();
 }
 
-bool HZUtilsScreenShot::saveLastScreenShotToSystemAlbum(const std::string& albumName, bool asJpeg,
-                                                        bool unpremultiply) {
+bool HZUtilsScreenShot::saveLastScreenShotToSystemAlbum(const std::string& albumName, bool asJpeg, bool unpremultiply) {
     std::string folder = HZUtilsBridge::getAlbumFolderPath(albumName);
     if (folder.empty()) {
         ENGINE_LOGD(kTag, "%s: %s", "saveLastScreenShotToSystemAlbum no folder for", albumName.c_str());

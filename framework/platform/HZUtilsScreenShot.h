@@ -61,6 +61,5 @@ public:
     // Writes into the platform's album folder for `albumName` as albumName + local time
     // ("%Y%m%d%H%M%S") + ".jpg" / ".png", asks the platform to register the file and tells the
     // player. False (nothing registered, nothing shown, one log line) when nothing was written.
-    static bool saveLastScreenShotToSystemAlbum(const std::string& albumName, bool asJpeg,
-                                                bool unpremultiply);
+    static bool saveLastScreenShotToSystemAlbum(const std::string& albumName, bool asJpeg, bool unpremultiply);
 };

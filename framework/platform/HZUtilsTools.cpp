@@ -125,15 +125,14 @@ bool makeFolder(const std::string& path) {
 
 std::string formatLocalTime(const char* format) {
     std::time_t seconds = static_cast<std::time_t>(engine::Clock::wallMillis() / 1000);
-    std::tm local {};
+    std::tm local{};
     if (!::localtime_r(&seconds, &local)) return "";
     char buffer[32];
     size_t length = std::strftime(buffer, sizeof buffer, format, &local);
     return std::string(buffer, length);
 }
 
-std::vector<std::vector<HZBezierPoint>> curvesOrNothing(const engine::PlistValue& plist,
-                                                        const char* source) {
+std::vector<std::vector<HZBezierPoint>> curvesOrNothing(const engine::PlistValue& plist, const char* source) {
     if (plist.isNone()) {
         ENGINE_LOGD(kTag, "%s: %s", "preReadBezierPlist cannot read", source);
         return {};
@@ -251,8 +250,7 @@ bool HZUtilsTools::endWith(const char* text, const char* suffix) {
 }
 
 bool HZUtilsTools::endWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool HZUtilsTools::replace(std::string& text, const std::string& from, const std::string& to) {
@@ -282,8 +280,7 @@ std::string HZUtilsTools::stringAddInt(const std::string& text, int value, int w
     return text + zeroPadded(value, width);
 }
 
-void HZUtilsTools::split(const std::string& text, const std::string& delimiters,
-                         std::vector<std::string>* out) {
+void HZUtilsTools::split(const std::string& text, const std::string& delimiters, std::vector<std::string>* out) {
     if (!out) return;
     size_t start = 0;
     size_t found = text.find_first_of(delimiters, start);
@@ -422,8 +419,7 @@ std::string HZUtilsTools::removeFileSuffix(const std::string& path, const std::s
     return result;
 }
 
-std::string HZUtilsTools::addFileSuffix(const std::string& path, const std::string& suffix,
-                                        const std::string& extra) {
+std::string HZUtilsTools::addFileSuffix(const std::string& path, const std::string& suffix, const std::string& extra) {
     std::string result = removeFileSuffix(path, suffix);
     size_t dot = fileNameDot(result);
     if (dot == std::string::npos) dot = result.size();
@@ -435,8 +431,7 @@ std::string HZUtilsTools::addFileSuffix(const std::string& path, const std::stri
     return addFileSuffix(path, suffix, std::to_string(number));
 }
 
-std::vector<std::string> HZUtilsTools::createFileList(const std::string& prefix, int count, int first,
-                                                      int width) {
+std::vector<std::string> HZUtilsTools::createFileList(const std::string& prefix, int count, int first, int width) {
     std::vector<std::string> list;
     if (count <= 0) return list;
     list.reserve(static_cast<size_t>(count));
@@ -449,8 +444,7 @@ void HZUtilsTools::deleteFileList(std::vector<std::string>* list) {
     std::vector<std::string>().swap(*list);
 }
 
-std::string HZUtilsTools::createFileName(const std::string& prefix, int value, int width,
-                                         const std::string& ending) {
+std::string HZUtilsTools::createFileName(const std::string& prefix, int value, int width, const std::string& ending) {
     return prefix + zeroPadded(value, width) + ending;
 }
 
@@ -458,8 +452,8 @@ std::string HZUtilsTools::createFileNameSuffix(const std::string& prefix, int a,
     return prefix + zeroPadded(a, width) + "-" + zeroPadded(b, width) + ".png";
 }
 
-void HZUtilsTools::getFolderFiles(const std::string& folder, std::vector<std::string>* out,
-                                  const std::string& suffix, int order) {
+void HZUtilsTools::getFolderFiles(const std::string& folder, std::vector<std::string>* out, const std::string& suffix,
+                                  int order) {
     if (!out) return;
     std::vector<std::string> found;
     if (startWith(folder, std::string("/data/data/"))) {
@@ -513,8 +507,8 @@ float HZUtilsTools::twoPointRadianNormal(const Vec2& p1, const Vec2& p2) {
     float dy = p1.y - p2.y;
     float radian = twoPointRadian(p1, p2);
     if (dx > 0.0f && dy < 0.0f) return radian + 2.0f * kPi;  // fourth quadrant
-    if (dx < 0.0f) return radian + kPi;                       // second, third, negative x axis
-    if (dx == 0.0f && dy <= 0.0f) return radian + kPi;        // negative y axis; equal points
+    if (dx < 0.0f) return radian + kPi;                      // second, third, negative x axis
+    if (dx == 0.0f && dy <= 0.0f) return radian + kPi;       // negative y axis; equal points
     return radian;
 }
 
@@ -663,9 +657,8 @@ float HZUtilsTools::runtime2DesignH(float h) {
     return scale != 0.0f ? h / scale : h;
 }
 
-engine::ParticleSystem* HZUtilsTools::playParticle(const std::string& file, Node* parent, int z,
-                                                   bool autoRemove, bool atCentre, const Vec2& position,
-                                                   float scale, float rotation) {
+engine::ParticleSystem* HZUtilsTools::playParticle(const std::string& file, Node* parent, int z, bool autoRemove,
+                                                   bool atCentre, const Vec2& position, float scale, float rotation) {
     if (!parent) {
         ENGINE_LOGD(kTag, "%s: %s", "playParticle has no parent for", file.c_str());
         return nullptr;
@@ -807,13 +800,12 @@ std::vector<std::vector<HZBezierPoint>> HZUtilsTools::preReadBezierPlistValue(co
     return curves;
 }
 
-std::vector<HZPointList> HZUtilsTools::readBezierPonitsFromPlist(const std::string& file, float spacing,
-                                                                int samples) {
+std::vector<HZPointList> HZUtilsTools::readBezierPonitsFromPlist(const std::string& file, float spacing, int samples) {
     return bezierPointsFromCurves(preReadBezierPlist(file), spacing, samples);
 }
 
-std::vector<HZPointList> HZUtilsTools::bezierPointsFromCurves(
-    const std::vector<std::vector<HZBezierPoint>>& curves, float spacing, int samples) {
+std::vector<HZPointList> HZUtilsTools::bezierPointsFromCurves(const std::vector<std::vector<HZBezierPoint>>& curves,
+                                                              float spacing, int samples) {
     std::vector<HZPointList> result;
     result.reserve(curves.size());
     for (const std::vector<HZBezierPoint>& curve : curves) {
@@ -829,8 +821,8 @@ std::vector<HZPointList> HZUtilsTools::bezierPointsFromCurves(
     return result;
 }
 
-void HZUtilsTools::getPointVector(HZPointList* out, const Vec2& p0, const Vec2& c1, const Vec2& c2,
-                                  const Vec2& p3, float spacing, int samples) {
+void HZUtilsTools::getPointVector(HZPointList* out, const Vec2& p0, const Vec2& c1, const Vec2& c2, const Vec2& p3,
+                                  float spacing, int samples) {
     if (!out) return;
     samples = std::clamp(samples, 2, kMaxPointsPerSegment);
     if (!(spacing >= 1.0f)) spacing = 1.0f;  // also catches NaN

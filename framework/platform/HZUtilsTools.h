@@ -98,8 +98,7 @@ public:
     // Appends the tokens of `text` separated by runs of any of the `delimiters` characters: a
     // leading delimiter gives an empty first token, a run counts once, trailing delimiters give
     // no empty last token, a text without delimiters gives itself (and "" gives nothing).
-    static void split(const std::string& text, const std::string& delimiters,
-                      std::vector<std::string>* out);
+    static void split(const std::string& text, const std::string& delimiters, std::vector<std::string>* out);
     // "{x,y}": x is the text between the first character and the first ",", y the text after
     // it without the last character, both read as decimal numbers. Without a "," nothing is
     // written and false is returned.
@@ -131,12 +130,10 @@ public:
     static std::string removeFileSuffix(const std::string& path, const std::string& suffix);
     // removeFileSuffix, then `suffix` + `extra` in front of the file name's last "." (at the
     // end when the file name has none): ("b_on.png", "_on", "2") → "b_on2.png".
-    static std::string addFileSuffix(const std::string& path, const std::string& suffix,
-                                     const std::string& extra = "");
+    static std::string addFileSuffix(const std::string& path, const std::string& suffix, const std::string& extra = "");
     static std::string addFileSuffix(const std::string& path, const std::string& suffix, int number);
     // prefix + (first + i) zero-padded to `width` digits + ".png", for i in [0, count).
-    static std::vector<std::string> createFileList(const std::string& prefix, int count, int first,
-                                                   int width);
+    static std::vector<std::string> createFileList(const std::string& prefix, int count, int first, int width);
     // Empties a list made by createFileList and frees its storage.
     static void deleteFileList(std::vector<std::string>* list);
     // prefix + value zero-padded to `width` digits + ending.
@@ -148,8 +145,8 @@ public:
     // below "/data/data/" read from the folder itself (hidden entries and folders skipped),
     // elsewhere as the platform side lists them. Then `order` 1 sorts the list, 2 reverses
     // it, anything else keeps it.
-    static void getFolderFiles(const std::string& folder, std::vector<std::string>* out,
-                               const std::string& suffix, int order);
+    static void getFolderFiles(const std::string& folder, std::vector<std::string>* out, const std::string& suffix,
+                               int order);
 
     // --- angles and rectangles ---------------------------------------------------------------
     static float radianToDegree(float radian);
@@ -195,9 +192,8 @@ public:
     // size) when `atCentre`, else at `position`, scaled and rotated, added to `parent` at `z`
     // under the file name as its name. The node is owned by `parent`; nullptr (one log line)
     // without a parent or when the file does not load.
-    static engine::ParticleSystem* playParticle(const std::string& file, engine::Node* parent, int z,
-                                                bool autoRemove, bool atCentre,
-                                                const engine::Vec2& position = engine::Vec2(),
+    static engine::ParticleSystem* playParticle(const std::string& file, engine::Node* parent, int z, bool autoRemove,
+                                                bool atCentre, const engine::Vec2& position = engine::Vec2(),
                                                 float scale = 1.0f, float rotation = 0.0f);
 
     // --- device class (from HZUtilsBridge::getDeviceType) ----------------------------------------
@@ -230,17 +226,15 @@ public:
     static std::vector<std::vector<HZBezierPoint>> preReadBezierPlistValue(const engine::PlistValue& plist);
     // For each curve, positions about `spacing` apart along it: every segment between two
     // consecutive entries sampled by getPointVector, then the last entry's point.
-    static std::vector<HZPointList> readBezierPonitsFromPlist(const std::string& file, float spacing,
-                                                             int samples);
-    static std::vector<HZPointList> bezierPointsFromCurves(
-        const std::vector<std::vector<HZBezierPoint>>& curves, float spacing, int samples);
+    static std::vector<HZPointList> readBezierPonitsFromPlist(const std::string& file, float spacing, int samples);
+    static std::vector<HZPointList> bezierPointsFromCurves(const std::vector<std::vector<HZBezierPoint>>& curves,
+                                                           float spacing, int samples);
     // Appends points along the cubic p0 → p3 (controls c1, c2): its length is estimated from
     // `samples` (at least 2) chords, count = trunc(length / spacing) (spacing at least 1, count
     // at most kMaxPointsPerSegment), and the points at t = 0, 1/count, …, (count − 1)/count
     // are appended.
-    static void getPointVector(HZPointList* out, const engine::Vec2& p0, const engine::Vec2& c1,
-                               const engine::Vec2& c2, const engine::Vec2& p3, float spacing,
-                               int samples);
+    static void getPointVector(HZPointList* out, const engine::Vec2& p0, const engine::Vec2& c1, const engine::Vec2& c2,
+                               const engine::Vec2& p3, float spacing, int samples);
     static constexpr int kMaxPointsPerSegment = 100000;
     // For each curve, move actions (retained by the lists): a placement at its first point,
     // then a Bézier move of `segmentDuration` seconds to each next point (leaving through the

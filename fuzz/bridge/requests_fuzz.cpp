@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (count(body, delimiter) != (size % 2 ? 3u : 2u)) std::abort();
     if (count(body, delimiter + "--") != 1) std::abort();
 
-    for (const DialogRequest& dialog : {parseYesNoDialog(text), parseMessageDialog(text), parseThreeButtonDialog(text)}) {
+    for (const DialogRequest& dialog :
+         {parseYesNoDialog(text), parseMessageDialog(text), parseThreeButtonDialog(text)}) {
         if (dialog.buttons.empty() || dialog.buttons.size() > 3) std::abort();
     }
 

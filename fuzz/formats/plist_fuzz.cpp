@@ -14,8 +14,7 @@ void walk(const engine::PlistValue& value, int depth) {
     if (depth > engine::PlistValue::kMaxDepth + 1) std::abort();
     volatile double sink = value.asReal() + value.asInt() + static_cast<double>(value.asFloat()) +
                            static_cast<double>(value.asInteger()) + value.asBool() +
-                           static_cast<double>(value.asDate()) + value.getData().size() +
-                           value.asString().size();
+                           static_cast<double>(value.asDate()) + value.getData().size() + value.asString().size();
     (void)sink;
     for (const engine::PlistEntry& entry : value.getMap()) {
         if (value.find(entry.key) != &entry.value) std::abort();

@@ -42,7 +42,8 @@ void touchAttachments(Skeleton& skeleton, std::vector<float>& scratch) {
         if (!attachment) continue;
         if (attachment->getType() == AttachmentType::Region) {
             scratch.resize(8);
-            static_cast<const RegionAttachment*>(attachment)->computeWorldVertices(0, 0, slot->getBone(), scratch.data());
+            static_cast<const RegionAttachment*>(attachment)
+                ->computeWorldVertices(0, 0, slot->getBone(), scratch.data());
         } else if (attachment->getType() == AttachmentType::Mesh ||
                    attachment->getType() == AttachmentType::SkinnedMesh) {
             const auto* mesh = static_cast<const MeshAttachmentBase*>(attachment);

@@ -54,7 +54,8 @@ std::string platformStringToUtf8(JNIEnv* env, jstring text) {
         clearPendingException(env, "platformStringToUtf8");
         return std::string();
     }
-    std::string result = utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length)));
+    std::string result =
+        utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length)));
     env->ReleaseStringChars(text, units);
     return result;
 }

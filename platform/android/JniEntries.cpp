@@ -25,5 +25,4 @@ JNIEXPORT jstring JNICALL Java_hz_utils_HZUtils_javaActionRetString(JNIEnv* env,
     // Returned to the caller as a local reference, which the VM frees with the native frame.
     return tamvo::android::newPlatformString(env, HZUtilsBridge::javaActionRetString(code));
 }
-
 }

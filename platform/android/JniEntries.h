@@ -13,7 +13,7 @@ extern "C" {
 // process's bridge transport.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 
-JNIEXPORT void JNICALL Java_hz_utils_HZUtils_cppcallback(JNIEnv* env, jclass type, jint code, jstring text, jint action);
+JNIEXPORT void JNICALL Java_hz_utils_HZUtils_cppcallback(JNIEnv* env, jclass type, jint code, jstring text,
+                                                         jint action);
 JNIEXPORT jstring JNICALL Java_hz_utils_HZUtils_javaActionRetString(JNIEnv* env, jclass type, jint code);
-
 }

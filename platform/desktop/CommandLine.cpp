@@ -101,10 +101,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                 return false;
             }
         } else if (arg == "--skeleton" || arg == "--atlas" || arg == "--animation" || arg == "--skin") {
-            std::string* into = arg == "--skeleton" ? &out->skeleton
-                              : arg == "--atlas"    ? &out->atlas
-                              : arg == "--animation" ? &out->animation
-                                                     : &out->skin;
+            std::string* into = arg == "--skeleton"    ? &out->skeleton
+                                : arg == "--atlas"     ? &out->atlas
+                                : arg == "--animation" ? &out->animation
+                                                       : &out->skin;
             if (!takeValue(into)) return false;
             if (into->empty()) {
                 *error = arg + " needs a value";

@@ -8,17 +8,17 @@ namespace tamvo::desktop {
 
 struct CommandLine {
     bool headless = false;
-    int64_t frames = 0;      // 0: until the window closes (headless: kDefaultHeadlessFrames)
-    std::string shot;        // screenshot file written after the last frame
+    int64_t frames = 0;  // 0: until the window closes (headless: kDefaultHeadlessFrames)
+    std::string shot;    // screenshot file written after the last frame
     bool autoplay = false;
-    std::string assets;      // resource root
+    std::string assets;  // resource root
     int windowWidth = 540;
     int windowHeight = 960;
     bool help = false;
     // Skeleton viewer: shows this skeleton file instead of the test scene.
     std::string skeleton;
-    std::string atlas;       // default: the skeleton's name with ".atlas"
-    std::string animation;   // default: the first animation
+    std::string atlas;      // default: the skeleton's name with ".atlas"
+    std::string animation;  // default: the first animation
     std::string skin;
     // The desktop platform side: links open in the browser only when asked; the camera and the
     // photo album answer with this picture; headless dialogs take these answers in turn.

@@ -137,8 +137,8 @@ bool addPhotoPicture(const std::string& key) {
 }
 
 bool addStripPicture(const std::string& key) {
-    const Color4B colors[] = {{240, 90, 90, 255}, {250, 180, 70, 255}, {110, 200, 110, 255},
-                              {80, 160, 230, 255}, {170, 110, 220, 255}};
+    const Color4B colors[] = {
+        {240, 90, 90, 255}, {250, 180, 70, 255}, {110, 200, 110, 255}, {80, 160, 230, 255}, {170, 110, 220, 255}};
     return addPicture(key, 1200, 120, [&](float x, float y, float* alpha) {
         *alpha = 1.0f;
         const int band = static_cast<int>((x + y * 0.5f) / 60.0f);
@@ -203,11 +203,21 @@ DemoFrameworkScene* DemoFrameworkScene::create() {
     return scene;
 }
 
-Vec2 DemoFrameworkScene::plainButtonPoint() const { return _plain->getPosition(); }
-Vec2 DemoFrameworkScene::pulseButtonPoint() const { return _pulse->getPosition(); }
-Vec2 DemoFrameworkScene::squashButtonPoint() const { return _squash->getPosition(); }
-Vec2 DemoFrameworkScene::dragSpritePoint() const { return _drag->getPosition(); }
-Vec2 DemoFrameworkScene::grayPicturePoint() const { return _gray->getPosition(); }
+Vec2 DemoFrameworkScene::plainButtonPoint() const {
+    return _plain->getPosition();
+}
+Vec2 DemoFrameworkScene::pulseButtonPoint() const {
+    return _pulse->getPosition();
+}
+Vec2 DemoFrameworkScene::squashButtonPoint() const {
+    return _squash->getPosition();
+}
+Vec2 DemoFrameworkScene::dragSpritePoint() const {
+    return _drag->getPosition();
+}
+Vec2 DemoFrameworkScene::grayPicturePoint() const {
+    return _gray->getPosition();
+}
 
 void DemoFrameworkScene::setStatus(const std::string& text) {
     if (_status) _status->setString(text);
@@ -253,9 +263,12 @@ bool DemoFrameworkScene::init() {
             addChild(note);
         }
     }
-    _plain->setOnClick([this](Node*, HZTouchEvent*) { setStatus("Plain clicked (" + std::to_string(++_clicks) + ")"); });
-    _pulse->setOnClick([this](Node*, HZTouchEvent*) { setStatus("Pulse clicked (" + std::to_string(++_clicks) + ")"); });
-    _squash->setOnClick([this](Node*, HZTouchEvent*) { setStatus("Squash clicked (" + std::to_string(++_clicks) + ")"); });
+    _plain->setOnClick(
+        [this](Node*, HZTouchEvent*) { setStatus("Plain clicked (" + std::to_string(++_clicks) + ")"); });
+    _pulse->setOnClick(
+        [this](Node*, HZTouchEvent*) { setStatus("Pulse clicked (" + std::to_string(++_clicks) + ")"); });
+    _squash->setOnClick(
+        [this](Node*, HZTouchEvent*) { setStatus("Squash clicked (" + std::to_string(++_clicks) + ")"); });
     _squash->setOnTouchAble([this](Node*, HZTouchEvent*) {
         setStatus("Squash pressed");
         return true;
@@ -271,7 +284,8 @@ bool DemoFrameworkScene::init() {
     if (!_clip) return false;
     _clip->setClipArea(clipBox, false);
     addChild(_clip);
-    if (Label* note = makeLabel("HZLayer clipped to the box", 22, Vec2(cx, clipBox.getMaxY() + 26), Color3B(80, 80, 100))) {
+    if (Label* note =
+            makeLabel("HZLayer clipped to the box", 22, Vec2(cx, clipBox.getMaxY() + 26), Color3B(80, 80, 100))) {
         addChild(note);
     }
     HZSprite* strip = HZSprite::create("demo/strip.png", true);
@@ -288,10 +302,9 @@ bool DemoFrameworkScene::init() {
         dot->setPosition(Vec2(60.0f + 110.0f * i, clipBox.getMidY() + (i % 2 ? 112.0f : -112.0f)));
         dot->setScale(0.8f + 0.1f * (i % 3));
         _clip->addChild(dot);
-        dot->runAction(RepeatForever::create(Sequence::create(HZActionDelayTimeRandom::create(0.3f, 1.2f),
-                                                              HZActionHide::create(dot),
-                                                              HZActionDelayTimeRandom::create(0.1f, 0.4f),
-                                                              HZActionShow::create(dot))));
+        dot->runAction(RepeatForever::create(
+            Sequence::create(HZActionDelayTimeRandom::create(0.3f, 1.2f), HZActionHide::create(dot),
+                             HZActionDelayTimeRandom::create(0.1f, 0.4f), HZActionShow::create(dot))));
     }
 
     // --- a star dragged inside a box ----------------------------------------------------------------
@@ -312,8 +325,8 @@ bool DemoFrameworkScene::init() {
     });
     _drag->setOnMoveEnded([this](Node*, HZTouchEvent*) { setStatus("Star dropped"); });
     addChild(_drag);
-    if (Label* note = makeLabel("HZSprite: drag me", 22, Vec2(dragBox.getMidX(), dragBox.getMinY() - 26),
-                                Color3B(80, 80, 100))) {
+    if (Label* note =
+            makeLabel("HZSprite: drag me", 22, Vec2(dragBox.getMidX(), dragBox.getMinY() - 26), Color3B(80, 80, 100))) {
         addChild(note);
     }
 
@@ -398,10 +411,8 @@ void DemoFrameworkApp::autoplayStep() {
         Vec2 point;
     };
     const Tap taps[] = {
-        {30, 33, _scene->pulseButtonPoint()},
-        {60, 72, _scene->squashButtonPoint()},
-        {90, 94, _scene->plainButtonPoint()},
-        {160, 163, _scene->grayPicturePoint()},
+        {30, 33, _scene->pulseButtonPoint()},    {60, 72, _scene->squashButtonPoint()},
+        {90, 94, _scene->plainButtonPoint()},    {160, 163, _scene->grayPicturePoint()},
         {185, 260, _scene->squashButtonPoint()},  // held: the last frames show it pressed
     };
     for (const Tap& tap : taps) {

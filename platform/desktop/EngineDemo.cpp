@@ -27,8 +27,7 @@ void addTextEffectsAndMap(Scene* scene, const DemoRegions& regions) {
     extras->setPosition(origin);
     const Rect& panel = regions.panel;
     place(extras, "title", Vec2(panel.getMidX(), panel.getMinY() + panel.size.height * 0.75f) - origin);
-    place(extras, "paragraph", Vec2(panel.getMidX(), panel.getMinY() + panel.size.height * 0.32f) - origin,
-          0.8f);
+    place(extras, "paragraph", Vec2(panel.getMidX(), panel.getMinY() + panel.size.height * 0.32f) - origin, 0.8f);
     // The paragraph is written in white for dark backgrounds; the panel is light.
     if (Node* paragraph = extras->getChildByName("paragraph")) paragraph->setColor(Color3B(70, 60, 90));
     place(extras, "swirl", regions.effects.getCenter() - origin);

@@ -10,8 +10,8 @@ class Scene;
 namespace tamvo::desktop {
 
 // The application the desktop program runs until the game exists: it shows the engine demo, or the
-// skeleton viewer when a skeleton file was given. With autoplay a scripted finger (real SDL touch events) circles the screen, so a headless
-// run exercises input, scheduling and drawing.
+// skeleton viewer when a skeleton file was given. With autoplay a scripted finger (real SDL touch events) circles the
+// screen, so a headless run exercises input, scheduling and drawing.
 class EngineTestApp : public engine::Application {
 public:
     explicit EngineTestApp(const CommandLine& options) : _options(options), _autoplay(options.autoplay) {}

@@ -27,7 +27,9 @@ inline std::string packRoot() {
     return std::filesystem::absolute(base / "assets").string() + "/";
 }
 
-inline std::string packPath(const std::string& relative) { return packRoot() + relative; }
+inline std::string packPath(const std::string& relative) {
+    return packRoot() + relative;
+}
 
 inline bool packHas(const std::string& relative) {
     std::error_code ec;

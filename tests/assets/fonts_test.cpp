@@ -69,7 +69,8 @@ TEST(Fonts, TrueTypeFontHasEveryCharacterItIsUsedFor) {
         ASSERT_NE(face, nullptr) << l.font;
         for (char32_t c : codepoints(l.text)) {
             if (c == U'\n' || c == U' ') continue;
-            EXPECT_TRUE(face->hasGlyph(c)) << l.font << " lacks U+" << std::hex << uint32_t(c) << " of \"" << l.text << "\"";
+            EXPECT_TRUE(face->hasGlyph(c))
+                << l.font << " lacks U+" << std::hex << uint32_t(c) << " of \"" << l.text << "\"";
         }
         ++used;
     }
@@ -84,7 +85,8 @@ TEST(Fonts, BitmapFontParsesAndHasEveryCharacterItIsUsedFor) {
         if (l.font.size() < 4 || l.font.substr(l.font.size() - 4) != ".fnt") continue;
         engine::BMFontConfiguration config;
         std::string error;
-        ASSERT_TRUE(engine::BMFontConfiguration::parse(readPackFile(l.font), &config, &error)) << l.font << ": " << error;
+        ASSERT_TRUE(engine::BMFontConfiguration::parse(readPackFile(l.font), &config, &error))
+            << l.font << ": " << error;
         ASSERT_EQ(config.getPageFiles().size(), 1u);
         std::string folder = l.font.substr(0, l.font.find_last_of('/') + 1);
         auto page = loadPicture(folder + config.getPageFiles()[0]);

@@ -59,8 +59,8 @@ TEST(Grooming, ToolSequencesAreSensible) {
         before(6, 4);  // the nozzle before the dryer
         before(0, 4);
         for (int cutter : {3, 10, 14, 15}) before(1, cutter);  // mist before what cuts it
-        before(12, 9);   // foam before the razor that shaves it off
-        before(12, 17);  // foam before the beard bubble it leaves
+        before(12, 9);                                         // foam before the razor that shaves it off
+        before(12, 17);                                        // foam before the beard bubble it leaves
         // A soaped pet is rinsed and a rinsed one dried.
         if (position(seq, 0) >= 0) {
             EXPECT_GE(position(seq, 6), 0) << "pet " << pet + 1;
@@ -99,12 +99,17 @@ TEST(Grooming, EveryToolOfAPetHasLayersToWorkOn) {
     // The images each painting tool works on.
     const std::map<int, std::vector<std::string>> lists = {
         {1, {"20.png", "21.png", "22.png", "23.png", "24.png", "26.png", "27.png", "28.png"}},
-        {3, {"01.png"}}, {15, {"01.png"}}, {9, {"01.png"}},
+        {3, {"01.png"}},
+        {15, {"01.png"}},
+        {9, {"01.png"}},
         {10, {"01.png", "02.png", "03.png", "04.png"}},
         {14, {"02.png", "03.png", "04.png", "05.png", "06.png", "17.png", "18.png"}},
         {16, {"07.png", "08.png", "09.png", "10.png"}},
         {13, {"01.png", "03.png", "04.png"}},
-        {11, {"12.png"}}, {12, {"15.png"}}, {17, {"14.png"}}, {7, {"41.png"}},
+        {11, {"12.png"}},
+        {12, {"15.png"}},
+        {17, {"14.png"}},
+        {7, {"41.png"}},
     };
     std::vector<std::vector<int>> lines = readSequences();
     ASSERT_EQ(lines.size(), 6u);

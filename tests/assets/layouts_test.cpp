@@ -24,11 +24,11 @@ const std::set<std::string> kLayerKinds = {"PanelObjectData", "LayerObjectData",
 const std::set<std::string> kSpriteKinds = {"SpriteObjectData", "KSSpriteObjectData", "ButtonObjectData"};
 const std::set<std::string> kSkeletonKinds = {"KSSpineObjectData"};
 const std::set<std::string> kScrollKinds = {"ScrollViewObjectData", "ListViewObjectData", "PageViewObjectData"};
-const std::set<std::string> kKnownKinds = {"PanelObjectData", "LayerObjectData", "SingleNodeObjectData", "SpriteObjectData",
-                                           "KSSpriteObjectData", "ButtonObjectData", "TextObjectData", "KSSpineObjectData",
-                                           "TextBMFontObjectData", "ScrollViewObjectData", "ListViewObjectData",
-                                           "PageViewObjectData", "ImageViewObjectData", "ParticleObjectData",
-                                           "ProjectNodeObjectData", "GameMapObjectData"};
+const std::set<std::string> kKnownKinds = {
+    "PanelObjectData",      "LayerObjectData",      "SingleNodeObjectData",  "SpriteObjectData",
+    "KSSpriteObjectData",   "ButtonObjectData",     "TextObjectData",        "KSSpineObjectData",
+    "TextBMFontObjectData", "ScrollViewObjectData", "ListViewObjectData",    "PageViewObjectData",
+    "ImageViewObjectData",  "ParticleObjectData",   "ProjectNodeObjectData", "GameMapObjectData"};
 
 struct Node {
     std::string name, kind, parent, skin;
@@ -65,7 +65,8 @@ void walk(const JsonItem* item, const std::string& parent, Layout* out) {
         const JsonItem* ref = item->getItem(key);
         std::string path = ref ? ref->getString("Path", "") : "";
         if (!path.empty()) out->files.push_back(path);
-        if (!path.empty() && std::string(key) == "JsonFile") out->files.push_back(path.substr(0, path.rfind(".json")) + ".atlas");
+        if (!path.empty() && std::string(key) == "JsonFile")
+            out->files.push_back(path.substr(0, path.rfind(".json")) + ".atlas");
     }
     const JsonItem* children = item->getItem("Children");
     n.children = children ? int(children->getSize()) : 0;
@@ -91,8 +92,8 @@ Layout readLayout(const std::string& file) {
     return layout;
 }
 
-void expectNode(const Layout& layout, const std::string& file, const std::string& name, const std::set<std::string>& kinds,
-                const std::string& parent = "") {
+void expectNode(const Layout& layout, const std::string& file, const std::string& name,
+                const std::set<std::string>& kinds, const std::string& parent = "") {
     const Node* n = layout.find(name);
     ASSERT_NE(n, nullptr) << file << " has no node " << name;
     EXPECT_TRUE(kinds.count(n->kind)) << file << ": " << name << " is a " << n->kind;
@@ -101,8 +102,8 @@ void expectNode(const Layout& layout, const std::string& file, const std::string
     }
 }
 
-const char* kLayouts[] = {"game/json/p001_welcom.json", "game/json/p002_select.json", "game/json/game.json",
-                          "game/json/Layer_page1.json", "game/json/Layer_page2.json", "game/json/p004_story.json",
+const char* kLayouts[] = {"game/json/p001_welcom.json",  "game/json/p002_select.json",   "game/json/game.json",
+                          "game/json/Layer_page1.json",  "game/json/Layer_page2.json",   "game/json/p004_story.json",
                           "game/json/p007_loading.json", "game/json/popup_chooseBG.json"};
 
 TEST(Layouts, EveryNodeIsOfAKnownKindAndEveryFileExists) {
@@ -162,8 +163,9 @@ TEST(Layouts, GroomingScene) {
     requirePack();
     const std::string file = "game/json/game.json";
     Layout l = readLayout(file);
-    const char* tools[18] = {"ball", "bottle", "brush", "clipper", "dryer", "nailClipper", "nozzle", "pencil", "pipe",
-                             "razor", "scissors_all", "vail_nose", "woodenBrush", "vail_all", "scissors_body",
+    const char* tools[18] = {"ball",         "bottle",       "brush",           "clipper",  "dryer",
+                             "nailClipper",  "nozzle",       "pencil",          "pipe",     "razor",
+                             "scissors_all", "vail_nose",    "woodenBrush",     "vail_all", "scissors_body",
                              "clipper_face", "scissors_ear", "vail_beardBubble"};
     for (const char* tool : tools) {
         expectNode(l, file, tool, kSpriteKinds);
@@ -190,9 +192,13 @@ TEST(Layouts, GroomingScene) {
         expectNode(l, file, button, kSpriteKinds, "layerButton_snapshot");
     }
     // The six wardrobe lists hold the items; ornaments need numbers above 8.
-    struct Scroll { const char* name; int atLeast; };
-    for (const Scroll& s : {Scroll{"layer_tattooScroll", 8}, Scroll{"layer_ornamentScroll", 12}, Scroll{"layer_hairScroll", 8},
-                            Scroll{"layer_hatScroll", 8}, Scroll{"layer_clothScroll", 8}, Scroll{"layer_shoesScroll", 8}}) {
+    struct Scroll {
+        const char* name;
+        int atLeast;
+    };
+    for (const Scroll& s :
+         {Scroll{"layer_tattooScroll", 8}, Scroll{"layer_ornamentScroll", 12}, Scroll{"layer_hairScroll", 8},
+          Scroll{"layer_hatScroll", 8}, Scroll{"layer_clothScroll", 8}, Scroll{"layer_shoesScroll", 8}}) {
         expectNode(l, file, s.name, kScrollKinds, "layer_board");
         int items = 0;
         for (const Node& n : l.nodes) {
@@ -206,7 +212,10 @@ TEST(Layouts, GroomingScene) {
 
 TEST(Layouts, DressUpBarPages) {
     requirePack();
-    struct Page { const char* file; std::vector<std::string> buttons; };
+    struct Page {
+        const char* file;
+        std::vector<std::string> buttons;
+    };
     for (const Page& p : {Page{"game/json/Layer_page1.json", {"button_tattoo", "button_ornament", "button_hair"}},
                           Page{"game/json/Layer_page2.json", {"button_hat", "button_cloth", "button_shoes"}}}) {
         Layout l = readLayout(p.file);

@@ -18,8 +18,8 @@ namespace {
 using namespace assets_test;
 
 std::vector<std::string> effectNames() {
-    std::vector<std::string> names = {"soap", "wind", "water", "wipe01", "wipe02", "daub", "end01",
-                                      "enviroment01", "step01", "correct01", "correct02"};
+    std::vector<std::string> names = {"soap",  "wind",         "water",  "wipe01",    "wipe02",   "daub",
+                                      "end01", "enviroment01", "step01", "correct01", "correct02"};
     for (int pet = 1; pet <= 6; ++pet) names.push_back("scissors0" + std::to_string(pet));
     return names;
 }
@@ -48,7 +48,8 @@ TEST(Particles, EveryEffectReadsAndHasATexture) {
             EXPECT_GT(image->getWidth(), 0);
             ++embedded;
         } else {
-            EXPECT_TRUE(loadPicture("particles/" + config.textureFileName)) << name << " texture " << config.textureFileName;
+            EXPECT_TRUE(loadPicture("particles/" + config.textureFileName))
+                << name << " texture " << config.textureFileName;
         }
     }
     engine::AutoreleasePool::current().clear();

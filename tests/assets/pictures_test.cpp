@@ -31,12 +31,33 @@ TEST(Pictures, EveryPictureDecodes) {
 TEST(Pictures, EveryNamedPictureExists) {
     requirePack();
     std::vector<std::string> names = {
-        "base/none.png", "button/menu.png", "button/menu_opened.png", "button/home.png", "button/back.png",
-        "button/music_on.png", "button/music_off.png", "button/music_def_on.png", "button/music_def_off.png",
-        "button/camera.png", "button/rate.png", "button/award.png", "button/next.png", "button/forParents.png",
-        "button/uiButton014.png", "button/uiButton015.png", "button/uiButton016.png", "button/uiButton017.png",
-        "snapshotBg.png", "snapshotEffect.png", "appIcon_vip.png", "dotGray.png", "dotWhite.png", "pen/solid_32.png",
-        "pen/razor.png", "game/p003_game/clean/bubbles.png", "game/p003_game/clean/pet_water02.png",
+        "base/none.png",
+        "button/menu.png",
+        "button/menu_opened.png",
+        "button/home.png",
+        "button/back.png",
+        "button/music_on.png",
+        "button/music_off.png",
+        "button/music_def_on.png",
+        "button/music_def_off.png",
+        "button/camera.png",
+        "button/rate.png",
+        "button/award.png",
+        "button/next.png",
+        "button/forParents.png",
+        "button/uiButton014.png",
+        "button/uiButton015.png",
+        "button/uiButton016.png",
+        "button/uiButton017.png",
+        "snapshotBg.png",
+        "snapshotEffect.png",
+        "appIcon_vip.png",
+        "dotGray.png",
+        "dotWhite.png",
+        "pen/solid_32.png",
+        "pen/razor.png",
+        "game/p003_game/clean/bubbles.png",
+        "game/p003_game/clean/pet_water02.png",
         "game/p003_game/clean/arrowhead.png",
     };
     for (const char* share : {"close", "contest", "facebook", "email", "photos"}) {
@@ -83,7 +104,8 @@ int countGarments(const std::vector<std::string>& slots) {
         bool any = false;
         for (const std::string& slot : slots) {
             char buf[128];
-            std::snprintf(buf, sizeof buf, "game/skeleton/dog/clothes/%s/cloth%02d_%s.png", slot.c_str(), n + 1, slot.c_str());
+            std::snprintf(buf, sizeof buf, "game/skeleton/dog/clothes/%s/cloth%02d_%s.png", slot.c_str(), n + 1,
+                          slot.c_str());
             any = any || packHas(buf);
         }
         if (!any) return n;
@@ -113,7 +135,8 @@ TEST(Pictures, GarmentsCoverOnlySomeSlots) {
         int covered = 0;
         for (const std::string& slot : slots) {
             char buf[128];
-            std::snprintf(buf, sizeof buf, "game/skeleton/dog/clothes/%s/cloth%02d_%s.png", slot.c_str(), n, slot.c_str());
+            std::snprintf(buf, sizeof buf, "game/skeleton/dog/clothes/%s/cloth%02d_%s.png", slot.c_str(), n,
+                          slot.c_str());
             covered += packHas(buf) ? 1 : 0;
         }
         EXPECT_GT(covered, 0) << "cloth " << n;

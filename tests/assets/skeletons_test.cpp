@@ -34,7 +34,9 @@ struct LoadedSkeleton {
     std::string log;
 };
 
-std::string folderOf(const std::string& path) { return path.substr(0, path.find_last_of('/') + 1); }
+std::string folderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('/') + 1);
+}
 
 // Reads "<base>.atlas" and "<base>.json". Checks on the way that each page picture exists
 // beside the atlas with the size the atlas announces and that each region lies on its page.
@@ -118,8 +120,9 @@ TEST(DogSkeleton, HasEveryNamedBoneSlotSkinAndAnimation) {
         EXPECT_NE(dog.data->findSkin(skin), nullptr) << "skin " << skin;
     }
 
-    expectAnimations(*dog.data, {"aniIdle", "aniIdle01", "aniRoar", "aniUnhappy", "aniHappy", "aniLook", "aniCloseeye01",
-                                 "aniCloseeye02", "aniCloseeye03"},
+    expectAnimations(*dog.data,
+                     {"aniIdle", "aniIdle01", "aniRoar", "aniUnhappy", "aniHappy", "aniLook", "aniCloseeye01",
+                      "aniCloseeye02", "aniCloseeye03"},
                      "dog.json");
 }
 
@@ -207,7 +210,8 @@ TEST(DogSkeleton, LayerAttachmentsMatchTheirImageFiles) {
             ASSERT_TRUE(picture) << file;
             EXPECT_EQ(picture->getWidth(), int(std::lround(w))) << file;
             EXPECT_EQ(picture->getHeight(), int(std::lround(h))) << file;
-            EXPECT_EQ(path.substr(9, 2), std::string(name).substr(1)) << "skin " << name << " shows another pet's layer";
+            EXPECT_EQ(path.substr(9, 2), std::string(name).substr(1))
+                << "skin " << name << " shows another pet's layer";
             ++layerCount;
         }
     }
@@ -248,7 +252,10 @@ TEST(DogSkeleton, GarmentPicturesMatchTheirSlots) {
 
 TEST(ToolSkeletons, HaveTheirAnimations) {
     requirePack();
-    struct Case { const char* base; std::vector<std::string> animations; };
+    struct Case {
+        const char* base;
+        std::vector<std::string> animations;
+    };
     const Case cases[] = {
         {"game/skeleton/bottle/bottle", {"aniWater"}},
         {"game/skeleton/pipe/pipe", {"aniWild"}},
@@ -263,7 +270,10 @@ TEST(ToolSkeletons, HaveTheirAnimations) {
 
 TEST(SceneSkeletons, HaveTheirAnimations) {
     requirePack();
-    struct Case { const char* base; std::vector<std::string> animations; };
+    struct Case {
+        const char* base;
+        std::vector<std::string> animations;
+    };
     const Case cases[] = {
         {"game/skeleton/welcome/welcome", {"aniStart2", "aniStart", "aniLoop"}},
         {"game/skeleton/story/paper", {"aniXin01", "aniXin02", "aniXin03", "aniXin05"}},

@@ -96,7 +96,9 @@ public:
 
     void reset() { callVoid("reset", "()V"); }
     void setTextAnswer(int action, const std::u16string* answer) { setAnswer("setTextAnswer", action, answer); }
-    void setCallbackAnswer(int action, const std::u16string& answer) { setAnswer("setCallbackAnswer", action, &answer); }
+    void setCallbackAnswer(int action, const std::u16string& answer) {
+        setAnswer("setCallbackAnswer", action, &answer);
+    }
     int runQueuedCallbacks() { return callInt("runQueuedCallbacks", "()I"); }
     int requestCount() { return callInt("requestCount", "()I"); }
     std::string requestMethod(int index) { return callString("requestMethod", index); }
@@ -177,9 +179,9 @@ private:
     }
     void setAnswer(const char* name, int action, const std::u16string* answer) {
         _env->PushLocalFrame(4);
-        jstring string = answer ? _env->NewString(reinterpret_cast<const jchar*>(answer->data()),
-                                                  static_cast<jsize>(answer->size()))
-                                : nullptr;
+        jstring string =
+            answer ? _env->NewString(reinterpret_cast<const jchar*>(answer->data()), static_cast<jsize>(answer->size()))
+                   : nullptr;
         _env->CallStaticVoidMethod(_class, _env->GetStaticMethodID(_class, name, "(ILjava/lang/String;)V"), action,
                                    string);
         check(name);
@@ -309,8 +311,9 @@ TEST_F(JvmBridgeTest, NullAnswerFromThePlatformIsEmpty) {
 TEST_F(JvmBridgeTest, CallbackAnswerRoundTripIsDeliveredOneFrameLater) {
     java().setCallbackAnswer(27, u"2");
     std::vector<std::pair<int, std::string>> answers;
-    HZUtilsBridge::showMessage3Button("Best photo", "Show us!", "Later", "Go", nullptr, 115,
-                                      [&answers](int code, const std::string& text) { answers.emplace_back(code, text); });
+    HZUtilsBridge::showMessage3Button(
+        "Best photo", "Show us!", "Later", "Go", nullptr, 115,
+        [&answers](int code, const std::string& text) { answers.emplace_back(code, text); });
     ASSERT_EQ(java().requestCount(), 1);
     EXPECT_EQ(java().requestMethod(0), "cpp_actionvoid_callback");
     EXPECT_EQ(java().requestAction(0), 27);

@@ -245,8 +245,7 @@ void Harness::drag(const Vec2& from, const Vec2& to, int steps) {
 namespace {
 
 template <typename Handler>
-void callHandler(SdlGLView* view, Handler handler, const std::vector<intptr_t>& ids,
-                 const std::vector<Vec2>& points) {
+void callHandler(SdlGLView* view, Handler handler, const std::vector<intptr_t>& ids, const std::vector<Vec2>& points) {
     if (!view || ids.size() != points.size() || ids.empty()) {
         ENGINE_LOGE(kTag, "touches: %zu ids for %zu points", ids.size(), points.size());
         return;

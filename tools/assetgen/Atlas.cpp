@@ -45,9 +45,8 @@ void AtlasBuilder::write(Pack& pack, const std::string& dir, const std::string& 
     // Shelf packing, tallest first; ties by name keep the layout stable.
     std::vector<Region*> order;
     for (Region& r : _regions) order.push_back(&r);
-    std::stable_sort(order.begin(), order.end(), [](const Region* a, const Region* b) {
-        return a->h != b->h ? a->h > b->h : a->name < b->name;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Region* a, const Region* b) { return a->h != b->h ? a->h > b->h : a->name < b->name; });
     std::vector<int> pageHeights(1, 0);
     int page = 0, x = kPadding, y = kPadding, shelf = 0;
     for (Region* r : order) {

@@ -164,7 +164,9 @@ void writeBathroom(Pack& pack) {
         paint(cr, kWhite, 4);
     }
     cairo_new_path(cr);
-    smoothClosed(cr, {{662, 354}, {700, 354}, {716, 326}, {700, 300}, {690, 280}, {672, 276}, {660, 296}, {666, 318}, {652, 330}});
+    smoothClosed(
+        cr,
+        {{662, 354}, {700, 354}, {716, 326}, {700, 300}, {690, 280}, {672, 276}, {660, 296}, {666, 318}, {652, 330}});
     paint(cr, rgb(0xffd23f), 5);
     cairo_new_path(cr);
     polygon(cr, {{648, 296}, {632, 302}, {650, 308}});
@@ -263,7 +265,8 @@ void writeStoryRoom(Pack& pack) {
     fillFlat(cr, rgb(0x25225a));
     outline(cr, 10, rgb(0xe0c9a6));
     Rng rng(11);
-    for (int i = 0; i < 14; ++i) sparkleStar(cr, rng.range(460, 660), rng.range(180, 430), rng.range(5, 10), rgb(0xfff3b0));
+    for (int i = 0; i < 14; ++i)
+        sparkleStar(cr, rng.range(460, 660), rng.range(180, 430), rng.range(5, 10), rgb(0xfff3b0));
     cairo_new_path(cr);
     ellipse(cr, 600, 240, 40, 40);
     fillFlat(cr, rgb(0xfff0b8));

@@ -69,8 +69,8 @@ void writeClean(Pack& pack) {
         pack.writePng(path, pic.surface);
     }
     // Ear spots: little fluff balls in seven colours.
-    static const Rgb fluff[7] = {rgb(0xb8a48c), rgb(0x9e9488), rgb(0xc9ad7c), rgb(0xa7b4a0), rgb(0xbfa0a0),
-                                 rgb(0x9fa9b8), rgb(0xc4b494)};
+    static const Rgb fluff[7] = {rgb(0xb8a48c), rgb(0x9e9488), rgb(0xc9ad7c), rgb(0xa7b4a0),
+                                 rgb(0xbfa0a0), rgb(0x9fa9b8), rgb(0xc4b494)};
     for (int n = 0; n <= 6; ++n) {
         Pic pic(52, 52);
         cairo_t* cr = pic.cr;
@@ -102,6 +102,8 @@ void writeClean(Pack& pack) {
 
 }  // namespace
 
-void addCleanPictureTasks(Tasks& tasks) { tasks.push_back({"cleaning sprites", 0.3, true, writeClean}); }
+void addCleanPictureTasks(Tasks& tasks) {
+    tasks.push_back({"cleaning sprites", 0.3, true, writeClean});
+}
 
 }  // namespace assetgen

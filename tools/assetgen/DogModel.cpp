@@ -83,15 +83,15 @@ const BoneDef* findDogBone(const std::string& name) {
 const std::vector<SlotDef>& dogSlots() {
     static const std::vector<SlotDef> slots = [] {
         std::vector<SlotDef> s = {
-            {"dress13", "bone9"},
-            {"tail", "tail"}, {"clean09", "tail"}, {"clean27", "tail"}, {"dress15", "tail"},
-            {"legBL", "legBL"}, {"legBR", "legBR"}, {"clean07", "legs"}, {"clean08", "legs"},
-            {"dress10", "legBL"}, {"dress11", "legBR"}, {"dress08", "legBL"}, {"dress09", "legBR"},
-            {"body", "bone9"}, {"clean03", "clean03"}, {"clean17", "bone9"}, {"clean04", "bone9"},
-            {"dress02", "bone9"}, {"dress12", "bone9"}, {"dress16", "bone9"}, {"dress14", "bone9"},
-            {"legFL", "legFL"}, {"legFR", "legFR"}, {"clean05", "legs"}, {"clean19", "legs"}, {"clean06", "legs"},
-            {"dress04", "legFL"}, {"dress05", "legFR"}, {"dress06", "legFL"}, {"dress07", "legFR"},
-            {"clean10", "bone9"}, {"dress03", "bone9"}, {"dress17", "bone9"},
+            {"dress13", "bone9"}, {"tail", "tail"},     {"clean09", "tail"},    {"clean27", "tail"},
+            {"dress15", "tail"},  {"legBL", "legBL"},   {"legBR", "legBR"},     {"clean07", "legs"},
+            {"clean08", "legs"},  {"dress10", "legBL"}, {"dress11", "legBR"},   {"dress08", "legBL"},
+            {"dress09", "legBR"}, {"body", "bone9"},    {"clean03", "clean03"}, {"clean17", "bone9"},
+            {"clean04", "bone9"}, {"dress02", "bone9"}, {"dress12", "bone9"},   {"dress16", "bone9"},
+            {"dress14", "bone9"}, {"legFL", "legFL"},   {"legFR", "legFR"},     {"clean05", "legs"},
+            {"clean19", "legs"},  {"clean06", "legs"},  {"dress04", "legFL"},   {"dress05", "legFR"},
+            {"dress06", "legFL"}, {"dress07", "legFR"}, {"clean10", "bone9"},   {"dress03", "bone9"},
+            {"dress17", "bone9"},
         };
         for (int pet = 1; pet <= 6; ++pet) {
             if (earsInFront(petLook(pet).ears)) continue;
@@ -111,13 +111,12 @@ const std::vector<SlotDef>& dogSlots() {
             s.push_back({r, "earR"});
         }
         std::vector<SlotDef> front = {
-            {"clean12", "earL"}, {"clean11", "earR"}, {"clean13", "earL"}, {"clean14", "earR"},
-            {"clean16", "earL"}, {"clean15", "earR"}, {"clean25", "earL"}, {"clean26", "earR"},
-            {"clean18", "face02"}, {"clean28", "face02"}, {"clean41", "face02"},
-            {"eyeL", "eyeL"}, {"eyeR", "eyeR"}, {"nose", "clean15"}, {"mouth", "mouth"},
-            {"clean01", "clean01"}, {"clean20", "clean15"}, {"clean22", "mouth"}, {"clean21", "mouth"},
-            {"clean02", "face02"}, {"dress01", "face02"}, {"clean23", "root"}, {"clean24", "root"},
-            {"box", "root"},
+            {"clean12", "earL"},    {"clean11", "earR"},   {"clean13", "earL"},   {"clean14", "earR"},
+            {"clean16", "earL"},    {"clean15", "earR"},   {"clean25", "earL"},   {"clean26", "earR"},
+            {"clean18", "face02"},  {"clean28", "face02"}, {"clean41", "face02"}, {"eyeL", "eyeL"},
+            {"eyeR", "eyeR"},       {"nose", "clean15"},   {"mouth", "mouth"},    {"clean01", "clean01"},
+            {"clean20", "clean15"}, {"clean22", "mouth"},  {"clean21", "mouth"},  {"clean02", "face02"},
+            {"dress01", "face02"},  {"clean23", "root"},   {"clean24", "root"},   {"box", "root"},
         };
         s.insert(s.end(), front.begin(), front.end());
         return s;
@@ -143,24 +142,44 @@ static std::vector<Pt> sided(const std::vector<Pt>& rightSide, int side) {
 }
 
 void headPath(cairo_t* cr) {
-    smoothClosed(cr, mirrored({{0, 608}, {95, 600}, {165, 566}, {198, 502}, {203, 430}, {190, 362},
-                               {152, 306}, {86, 276}, {0, 268}}));
+    smoothClosed(
+        cr,
+        mirrored(
+            {{0, 608}, {95, 600}, {165, 566}, {198, 502}, {203, 430}, {190, 362}, {152, 306}, {86, 276}, {0, 268}}));
 }
 
 void bodyPath(cairo_t* cr) {
-    smoothClosed(cr, mirrored({{0, 338}, {72, 330}, {120, 298}, {148, 225}, {152, 140}, {132, 72},
-                               {75, 42}, {0, 36}}));
+    smoothClosed(cr, mirrored({{0, 338}, {72, 330}, {120, 298}, {148, 225}, {152, 140}, {132, 72}, {75, 42}, {0, 36}}));
 }
 
 void frontLegPath(cairo_t* cr, int side) {
-    smoothClosed(cr, sided({{26, 215}, {98, 215}, {101, 120}, {104, 56}, {112, 26}, {98, 4}, {62, -1},
-                            {26, 4}, {13, 24}, {21, 56}, {24, 120}},
+    smoothClosed(cr, sided({{26, 215},
+                            {98, 215},
+                            {101, 120},
+                            {104, 56},
+                            {112, 26},
+                            {98, 4},
+                            {62, -1},
+                            {26, 4},
+                            {13, 24},
+                            {21, 56},
+                            {24, 120}},
                            side));
 }
 
 void backLegPath(cairo_t* cr, int side) {
-    smoothClosed(cr, sided({{96, 178}, {148, 184}, {190, 152}, {204, 96}, {198, 48}, {212, 22}, {192, 2},
-                            {140, 0}, {102, 4}, {84, 30}, {76, 90}, {80, 140}},
+    smoothClosed(cr, sided({{96, 178},
+                            {148, 184},
+                            {190, 152},
+                            {204, 96},
+                            {198, 48},
+                            {212, 22},
+                            {192, 2},
+                            {140, 0},
+                            {102, 4},
+                            {84, 30},
+                            {76, 90},
+                            {80, 140}},
                            side));
 }
 
@@ -191,22 +210,24 @@ void tailPath(cairo_t* cr) {
     tubePath(cr, {{100, 212}, {148, 232}, {184, 272}, {200, 326}, {192, 370}}, {48, 46, 42, 36, 28});
 }
 
-bool earsInFront(EarStyle style) { return style == EarStyle::Floppy || style == EarStyle::Long; }
+bool earsInFront(EarStyle style) {
+    return style == EarStyle::Floppy || style == EarStyle::Long;
+}
 
 void earPath(cairo_t* cr, EarStyle style, int side) {
     // Shapes for the pet's right ear on the viewer's right (x > 0), mirrored for the other side.
     std::vector<Pt> pts;
     switch (style) {
         case EarStyle::Floppy:
-            pts = {{150, 590}, {196, 576}, {240, 522}, {252, 442}, {236, 380}, {202, 360}, {176, 390},
-                   {166, 470}, {152, 540}};
+            pts = {{150, 590}, {196, 576}, {240, 522}, {252, 442}, {236, 380},
+                   {202, 360}, {176, 390}, {166, 470}, {152, 540}};
             break;
         case EarStyle::Pointy:
             pts = {{108, 572}, {150, 660}, {184, 706}, {202, 662}, {208, 582}, {192, 520}};
             break;
         case EarStyle::Long:
-            pts = {{150, 588}, {206, 586}, {252, 520}, {266, 400}, {256, 300}, {216, 254}, {180, 270},
-                   {170, 360}, {168, 470}, {156, 550}};
+            pts = {{150, 588}, {206, 586}, {252, 520}, {266, 400}, {256, 300},
+                   {216, 254}, {180, 270}, {170, 360}, {168, 470}, {156, 550}};
             break;
         case EarStyle::Round:
             pts = ellipsePoints(150, 598, 64, 60, 10);
@@ -242,19 +263,25 @@ Box boxAround(void (*path)(cairo_t*, const void*), const void* arg, double margi
 namespace {
 constexpr double kMargin = kLine / 2 + 3;
 template <void (*F)(cairo_t*)>
-void plain(cairo_t* cr, const void*) { F(cr); }
+void plain(cairo_t* cr, const void*) {
+    F(cr);
+}
 }  // namespace
 
-Box headBox() { return boxAround(plain<headPath>, nullptr, kMargin); }
-Box bodyBox() { return boxAround(plain<bodyPath>, nullptr, kMargin); }
-Box tailBox() { return boxAround(plain<tailPath>, nullptr, kMargin); }
+Box headBox() {
+    return boxAround(plain<headPath>, nullptr, kMargin);
+}
+Box bodyBox() {
+    return boxAround(plain<bodyPath>, nullptr, kMargin);
+}
+Box tailBox() {
+    return boxAround(plain<tailPath>, nullptr, kMargin);
+}
 Box frontLegBox(int side) {
-    return boxAround([](cairo_t* cr, const void* s) { frontLegPath(cr, *static_cast<const int*>(s)); }, &side,
-                     kMargin);
+    return boxAround([](cairo_t* cr, const void* s) { frontLegPath(cr, *static_cast<const int*>(s)); }, &side, kMargin);
 }
 Box backLegBox(int side) {
-    return boxAround([](cairo_t* cr, const void* s) { backLegPath(cr, *static_cast<const int*>(s)); }, &side,
-                     kMargin);
+    return boxAround([](cairo_t* cr, const void* s) { backLegPath(cr, *static_cast<const int*>(s)); }, &side, kMargin);
 }
 Box earBox(EarStyle style, int side) {
     std::pair<EarStyle, int> arg{style, side};
@@ -265,9 +292,15 @@ Box earBox(EarStyle style, int side) {
         },
         &arg, kMargin);
 }
-Box eyeBox(int side) { return Box{78.0 * side, 470, 76, 86}; }
-Box noseBox() { return Box{0, 405, 96, 72}; }
-Box mouthBox() { return Box{0, 342, 150, 112}; }
+Box eyeBox(int side) {
+    return Box{78.0 * side, 470, 76, 86};
+}
+Box noseBox() {
+    return Box{0, 405, 96, 72};
+}
+Box mouthBox() {
+    return Box{0, 342, 150, 112};
+}
 
 PartPic::PartPic(const Box& box) : pic(int(std::lround(box.w)), int(std::lround(box.h))) {
     pic.worldView(box.left(), box.top());

@@ -64,76 +64,94 @@ Pt earCentre(EarStyle style, int side) {
 }  // namespace
 
 void drawHead(cairo_t* cr, const PetLook& pet) {
-    part(cr, [&] { headPath(cr); }, pet.fur, [&] {
-        switch (pet.number) {
-            case 2:
-                cairo_new_path(cr);
-                smoothClosed(cr, ellipsePoints(84, 480, 66, 60, 10, 0.08, 21));
-                fillFlat(cr, mix(pet.dark, pet.fur, 0.35));
-                break;
-            case 4:
-                cairo_new_path(cr);
-                smoothClosed(cr, ellipsePoints(-82, 484, 68, 62, 10, 0.1, 41));
-                fillFlat(cr, pet.light);
-                break;
-            case 5:
-                spots(cr, pet.dark, {{-132, 545, 19}, {122, 562, 15}, {58, 594, 11}, {-42, 590, 10},
-                                     {168, 452, 15}, {-172, 430, 12}, {158, 362, 10}, {-110, 318, 9}});
-                break;
-            case 6:
-                cairo_new_path(cr);
-                ellipse(cr, 0, 660, 230, 130);
-                fillFlat(cr, mix(pet.dark, pet.fur, 0.4));
-                break;
-            default: break;
-        }
-        muzzle(cr, pet);
-        if (pet.number == 3 || pet.number == 6) {
-            for (int s : {-1, 1}) {
-                cairo_save(cr);
-                cairo_translate(cr, 64.0 * s, pet.number == 3 ? 530 : 524);
-                cairo_rotate(cr, -0.25 * s);
-                cairo_new_path(cr);
-                ellipse(cr, 0, 0, pet.number == 3 ? 20 : 40, pet.number == 3 ? 13 : 15);
-                fillFlat(cr, pet.light);
-                if (pet.number == 6) outline(cr, 3, kInk, 0.3);
-                cairo_new_path(cr);
-                cairo_restore(cr);
+    part(
+        cr, [&] { headPath(cr); }, pet.fur,
+        [&] {
+            switch (pet.number) {
+                case 2:
+                    cairo_new_path(cr);
+                    smoothClosed(cr, ellipsePoints(84, 480, 66, 60, 10, 0.08, 21));
+                    fillFlat(cr, mix(pet.dark, pet.fur, 0.35));
+                    break;
+                case 4:
+                    cairo_new_path(cr);
+                    smoothClosed(cr, ellipsePoints(-82, 484, 68, 62, 10, 0.1, 41));
+                    fillFlat(cr, pet.light);
+                    break;
+                case 5:
+                    spots(cr, pet.dark,
+                          {{-132, 545, 19},
+                           {122, 562, 15},
+                           {58, 594, 11},
+                           {-42, 590, 10},
+                           {168, 452, 15},
+                           {-172, 430, 12},
+                           {158, 362, 10},
+                           {-110, 318, 9}});
+                    break;
+                case 6:
+                    cairo_new_path(cr);
+                    ellipse(cr, 0, 660, 230, 130);
+                    fillFlat(cr, mix(pet.dark, pet.fur, 0.4));
+                    break;
+                default:
+                    break;
             }
-        }
-        for (int s : {-1, 1}) {
-            cairo_new_path(cr);
-            ellipse(cr, 140.0 * s, 370, 30, 18);
-            fillFlat(cr, pet.blush, 0.5);
-            cairo_new_path(cr);
-        }
-        shine(cr, -84, 566, 52, 20, 18, 0.32);
-        furStrokes(cr, {{-20, 604, -8, 588}, {4, 606, 10, 590}});
-    });
+            muzzle(cr, pet);
+            if (pet.number == 3 || pet.number == 6) {
+                for (int s : {-1, 1}) {
+                    cairo_save(cr);
+                    cairo_translate(cr, 64.0 * s, pet.number == 3 ? 530 : 524);
+                    cairo_rotate(cr, -0.25 * s);
+                    cairo_new_path(cr);
+                    ellipse(cr, 0, 0, pet.number == 3 ? 20 : 40, pet.number == 3 ? 13 : 15);
+                    fillFlat(cr, pet.light);
+                    if (pet.number == 6) outline(cr, 3, kInk, 0.3);
+                    cairo_new_path(cr);
+                    cairo_restore(cr);
+                }
+            }
+            for (int s : {-1, 1}) {
+                cairo_new_path(cr);
+                ellipse(cr, 140.0 * s, 370, 30, 18);
+                fillFlat(cr, pet.blush, 0.5);
+                cairo_new_path(cr);
+            }
+            shine(cr, -84, 566, 52, 20, 18, 0.32);
+            furStrokes(cr, {{-20, 604, -8, 588}, {4, 606, 10, 590}});
+        });
 }
 
 void drawBody(cairo_t* cr, const PetLook& pet) {
-    part(cr, [&] { bodyPath(cr); }, pet.fur, [&] {
-        if (pet.number == 5) {
-            spots(cr, pet.dark, {{-96, 236, 20}, {88, 210, 16}, {-30, 110, 13}, {110, 110, 18}, {-120, 120, 12},
-                                 {30, 290, 11}, {40, 70, 10}});
-        } else {
-            cairo_new_path(cr);
-            smoothClosed(cr, ellipsePoints(0, 150, 86, 104, 12, 0.04, 7));
-            fillShaded(cr, pet.number == 2 ? lighter(pet.fur, 0.5) : pet.light);
-            cairo_new_path(cr);
-        }
-        if (pet.number == 6) {
-            for (int s : {-1, 1}) {
+    part(
+        cr, [&] { bodyPath(cr); }, pet.fur,
+        [&] {
+            if (pet.number == 5) {
+                spots(cr, pet.dark,
+                      {{-96, 236, 20},
+                       {88, 210, 16},
+                       {-30, 110, 13},
+                       {110, 110, 18},
+                       {-120, 120, 12},
+                       {30, 290, 11},
+                       {40, 70, 10}});
+            } else {
                 cairo_new_path(cr);
-                ellipse(cr, 150.0 * s, 250, 50, 90);
-                fillFlat(cr, mix(pet.dark, pet.fur, 0.4));
+                smoothClosed(cr, ellipsePoints(0, 150, 86, 104, 12, 0.04, 7));
+                fillShaded(cr, pet.number == 2 ? lighter(pet.fur, 0.5) : pet.light);
+                cairo_new_path(cr);
             }
-            cairo_new_path(cr);
-        }
-        if (pet.number == 2) spots(cr, mix(pet.dark, pet.fur, 0.35), {{-110, 220, 26}});
-        furStrokes(cr, {{-30, 262, -18, 246}, {0, 258, 6, 242}, {30, 262, 22, 246}});
-    });
+            if (pet.number == 6) {
+                for (int s : {-1, 1}) {
+                    cairo_new_path(cr);
+                    ellipse(cr, 150.0 * s, 250, 50, 90);
+                    fillFlat(cr, mix(pet.dark, pet.fur, 0.4));
+                }
+                cairo_new_path(cr);
+            }
+            if (pet.number == 2) spots(cr, mix(pet.dark, pet.fur, 0.35), {{-110, 220, 26}});
+            furStrokes(cr, {{-30, 262, -18, 246}, {0, 258, 6, 242}, {30, 262, 22, 246}});
+        });
 }
 
 static void paw(cairo_t* cr, const PetLook& pet, double cx) {
@@ -156,31 +174,35 @@ static void toes(cairo_t* cr, double cx) {
 
 void drawFrontLeg(cairo_t* cr, const PetLook& pet, int side) {
     double cx = 62.0 * side;
-    part(cr, [&] { frontLegPath(cr, side); }, pet.fur, [&] {
-        paw(cr, pet, cx);
-        if (pet.number == 5) spots(cr, pet.dark, {{cx - 14, 150, 13}, {cx + 18, 96, 10}});
-        if (pet.number == 2) {
-            cairo_new_path(cr);
-            ellipse(cr, cx, 30, 60, 34);
-            fillFlat(cr, mix(pet.dark, pet.fur, 0.5));
-            cairo_new_path(cr);
-        }
-    });
+    part(
+        cr, [&] { frontLegPath(cr, side); }, pet.fur,
+        [&] {
+            paw(cr, pet, cx);
+            if (pet.number == 5) spots(cr, pet.dark, {{cx - 14, 150, 13}, {cx + 18, 96, 10}});
+            if (pet.number == 2) {
+                cairo_new_path(cr);
+                ellipse(cr, cx, 30, 60, 34);
+                fillFlat(cr, mix(pet.dark, pet.fur, 0.5));
+                cairo_new_path(cr);
+            }
+        });
     toes(cr, cx + 2.0 * side);
 }
 
 void drawBackLeg(cairo_t* cr, const PetLook& pet, int side) {
     double cx = 168.0 * side;
-    part(cr, [&] { backLegPath(cr, side); }, mix(pet.fur, pet.dark, 0.08), [&] {
-        paw(cr, pet, cx);
-        if (pet.number == 5) spots(cr, pet.dark, {{side * 130.0, 120, 16}});
-        if (pet.number == 6) {
-            cairo_new_path(cr);
-            ellipse(cr, side * 130.0, 150, 70, 50);
-            fillFlat(cr, mix(pet.dark, pet.fur, 0.4));
-            cairo_new_path(cr);
-        }
-    });
+    part(
+        cr, [&] { backLegPath(cr, side); }, mix(pet.fur, pet.dark, 0.08),
+        [&] {
+            paw(cr, pet, cx);
+            if (pet.number == 5) spots(cr, pet.dark, {{side * 130.0, 120, 16}});
+            if (pet.number == 6) {
+                cairo_new_path(cr);
+                ellipse(cr, side * 130.0, 150, 70, 50);
+                fillFlat(cr, mix(pet.dark, pet.fur, 0.4));
+                cairo_new_path(cr);
+            }
+        });
     toes(cr, cx);
     cairo_new_path(cr);
     cairo_move_to(cr, side * 96.0, 120);
@@ -189,38 +211,42 @@ void drawBackLeg(cairo_t* cr, const PetLook& pet, int side) {
 }
 
 void drawTail(cairo_t* cr, const PetLook& pet) {
-    part(cr, [&] { tailPath(cr); }, pet.fur, [&] {
-        if (pet.number == 1 || pet.number == 3 || pet.number == 6) {
-            cairo_new_path(cr);
-            ellipse(cr, 196, 366, 34, 30);
-            fillFlat(cr, pet.light);
-            cairo_new_path(cr);
-        }
-        if (pet.number == 5) spots(cr, pet.dark, {{176, 290, 10}});
-    });
+    part(
+        cr, [&] { tailPath(cr); }, pet.fur,
+        [&] {
+            if (pet.number == 1 || pet.number == 3 || pet.number == 6) {
+                cairo_new_path(cr);
+                ellipse(cr, 196, 366, 34, 30);
+                fillFlat(cr, pet.light);
+                cairo_new_path(cr);
+            }
+            if (pet.number == 5) spots(cr, pet.dark, {{176, 290, 10}});
+        });
 }
 
 void drawEar(cairo_t* cr, const PetLook& pet, int side) {
     Pt c = earCentre(pet.ears, side);
-    part(cr, [&] { earPath(cr, pet.ears, side); }, pet.ear, [&] {
-        if (earsInFront(pet.ears)) {
-            // Hanging ears: a darker tip and a soft fold line.
-            cairo_new_path(cr);
-            ellipse(cr, c.x, c.y - 120, 120, 80);
-            fillFlat(cr, darker(pet.ear, 0.12));
-            cairo_new_path(cr);
-        } else {
-            cairo_save(cr);
-            cairo_translate(cr, c.x, c.y - 8);
-            cairo_scale(cr, 0.6, 0.66);
-            cairo_translate(cr, -c.x, -c.y);
-            cairo_new_path(cr);
-            earPath(cr, pet.ears, side);
-            cairo_restore(cr);
-            fillShaded(cr, pet.earInner);
-            cairo_new_path(cr);
-        }
-    });
+    part(
+        cr, [&] { earPath(cr, pet.ears, side); }, pet.ear,
+        [&] {
+            if (earsInFront(pet.ears)) {
+                // Hanging ears: a darker tip and a soft fold line.
+                cairo_new_path(cr);
+                ellipse(cr, c.x, c.y - 120, 120, 80);
+                fillFlat(cr, darker(pet.ear, 0.12));
+                cairo_new_path(cr);
+            } else {
+                cairo_save(cr);
+                cairo_translate(cr, c.x, c.y - 8);
+                cairo_scale(cr, 0.6, 0.66);
+                cairo_translate(cr, -c.x, -c.y);
+                cairo_new_path(cr);
+                earPath(cr, pet.ears, side);
+                cairo_restore(cr);
+                fillShaded(cr, pet.earInner);
+                cairo_new_path(cr);
+            }
+        });
 }
 
 void drawEye(cairo_t* cr, EyeLook look, int side) {
@@ -275,7 +301,9 @@ void drawMouth(cairo_t* cr, MouthLook look) {
         strokeRound(cr, 6, kInk);
     };
     switch (look) {
-        case MouthLook::Smile: smileLines(); break;
+        case MouthLook::Smile:
+            smileLines();
+            break;
         case MouthLook::Tongue:
             cairo_new_path(cr);
             tubePath(cr, {{2, 360}, {6, 336}, {8, 322}}, {38, 36, 32});
@@ -327,21 +355,36 @@ void drawDogPreview(cairo_t* cr, const PetLook& pet, double x, double y, double 
     std::snprintf(earR, sizeof earR, "%02derR", pet.number);
     for (const SlotDef& slot : dogSlots()) {
         const std::string& s = slot.name;
-        if (s == "tail") drawTail(cr, pet);
-        else if (s == "legBL") drawBackLeg(cr, pet, -1);
-        else if (s == "legBR") drawBackLeg(cr, pet, 1);
-        else if (s == "body") drawBody(cr, pet);
-        else if (s == "legFL") drawFrontLeg(cr, pet, -1);
-        else if (s == "legFR") drawFrontLeg(cr, pet, 1);
-        else if (s == earL) drawEar(cr, pet, -1);
-        else if (s == earR) drawEar(cr, pet, 1);
-        else if (s == "01face") drawHead(cr, pet);
-        else if (s == "eyeL") drawEye(cr, EyeLook::Open, -1);
-        else if (s == "eyeR") drawEye(cr, EyeLook::Open, 1);
-        else if (s == "nose") drawNose(cr);
-        else if (s == "mouth") drawMouth(cr, MouthLook::Smile);
-        else if (other && s.size() != 5) other(cr, s);
-        else if (other && s.size() == 5 && s.substr(2) != "erL" && s.substr(2) != "erR") other(cr, s);
+        if (s == "tail")
+            drawTail(cr, pet);
+        else if (s == "legBL")
+            drawBackLeg(cr, pet, -1);
+        else if (s == "legBR")
+            drawBackLeg(cr, pet, 1);
+        else if (s == "body")
+            drawBody(cr, pet);
+        else if (s == "legFL")
+            drawFrontLeg(cr, pet, -1);
+        else if (s == "legFR")
+            drawFrontLeg(cr, pet, 1);
+        else if (s == earL)
+            drawEar(cr, pet, -1);
+        else if (s == earR)
+            drawEar(cr, pet, 1);
+        else if (s == "01face")
+            drawHead(cr, pet);
+        else if (s == "eyeL")
+            drawEye(cr, EyeLook::Open, -1);
+        else if (s == "eyeR")
+            drawEye(cr, EyeLook::Open, 1);
+        else if (s == "nose")
+            drawNose(cr);
+        else if (s == "mouth")
+            drawMouth(cr, MouthLook::Smile);
+        else if (other && s.size() != 5)
+            other(cr, s);
+        else if (other && s.size() == 5 && s.substr(2) != "erL" && s.substr(2) != "erR")
+            other(cr, s);
     }
     cairo_restore(cr);
 }

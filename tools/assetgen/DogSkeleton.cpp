@@ -97,7 +97,8 @@ void animations(SpineSkeleton& sk) {
 
     // Two happy hops.
     sk.translate("aniHappy", "root", {{0, 0, 0}, {0.25, 0, 60}, {0.5, 0, 0}, {0.75, 0, 40}, {1.0, 0, 0}, {1.6, 0, 0}});
-    sk.scale("aniHappy", "bone9", {{0, 1, 1}, {0.5, 1.06, 0.94}, {0.6, 1, 1}, {1.0, 1.05, 0.95}, {1.1, 1, 1}, {1.6, 1, 1}});
+    sk.scale("aniHappy", "bone9",
+             {{0, 1, 1}, {0.5, 1.06, 0.94}, {0.6, 1, 1}, {1.0, 1.05, 0.95}, {1.1, 1, 1}, {1.6, 1, 1}});
     sk.rotate("aniHappy", "earL", {{0, 0}, {0.25, 14}, {0.5, -6}, {0.75, 10}, {1.0, 0}});
     sk.rotate("aniHappy", "earR", {{0, 0}, {0.25, -14}, {0.5, 6}, {0.75, -10}, {1.0, 0}});
     sk.attachment("aniHappy", "mouth", {{0, "mouth_smile"}, {0.05, "mouth_open"}, {1.5, "mouth_smile"}});
@@ -105,7 +106,8 @@ void animations(SpineSkeleton& sk) {
     wag("aniHappy", 1.6, 0.3, 26);
 
     // Looking left and right.
-    sk.translate("aniLook", "face02", {{0, 0, 0}, {0.4, -14, 0}, {0.8, -14, 0}, {1.2, 14, 0}, {1.6, 14, 0}, {2.0, 0, 0}});
+    sk.translate("aniLook", "face02",
+                 {{0, 0, 0}, {0.4, -14, 0}, {0.8, -14, 0}, {1.2, 14, 0}, {1.6, 14, 0}, {2.0, 0, 0}});
     sk.rotate("aniLook", "face02", {{0, 0}, {0.4, 4}, {0.8, 4}, {1.2, -4}, {1.6, -4}, {2.0, 0}});
     for (const char* eye : {"eyeL", "eyeR"}) {
         sk.translate("aniLook", eye, {{0, 0, 0}, {0.4, -8, 0}, {0.8, -8, 0}, {1.2, 8, 0}, {1.6, 8, 0}, {2.0, 0, 0}});
@@ -136,7 +138,10 @@ void writeDog(Pack& pack) {
 
     // Shared by every pet: eyes, nose, mouth, the invisible geometry of the dress slots, the
     // soap outline.
-    struct EyeAtt { const char* name; EyeLook look; };
+    struct EyeAtt {
+        const char* name;
+        EyeLook look;
+    };
     for (const EyeAtt& e : {EyeAtt{"eye_open", EyeLook::Open}, EyeAtt{"eye_closed", EyeLook::Closed},
                             EyeAtt{"eye_happy", EyeLook::Happy}, EyeAtt{"eye_sad", EyeLook::Sad}}) {
         for (int side : {-1, 1}) {
@@ -147,7 +152,10 @@ void writeDog(Pack& pack) {
         }
     }
     addRegion(atlas, sk, def, "nose", "nose", "nose", noseBox(), drawPart(noseBox(), drawNose));
-    struct MouthAtt { const char* name; MouthLook look; };
+    struct MouthAtt {
+        const char* name;
+        MouthLook look;
+    };
     for (const MouthAtt& m : {MouthAtt{"mouth_smile", MouthLook::Smile}, MouthAtt{"mouth_open", MouthLook::Open},
                               MouthAtt{"mouth_tongue", MouthLook::Tongue}, MouthAtt{"mouth_sad", MouthLook::Sad}}) {
         addRegion(atlas, sk, def, "mouth", m.name, std::string("mouth/") + (m.name + 6), mouthBox(),
@@ -166,9 +174,8 @@ void writeDog(Pack& pack) {
             sk.region(def, slot, slot, "blank", b.cx, b.cy, b.w, b.h);
         }
     }
-    sk.boundingBox(def, "box", "box",
-                   {-150, 604, -206, 500, -208, 380, -168, 300, -160, 200, -214, 120, -218, 8, 218, 8, 214, 120,
-                    160, 200, 168, 300, 208, 380, 206, 500, 150, 604, 0, 616});
+    sk.boundingBox(def, "box", "box", {-150, 604, -206, 500, -208, 380, -168, 300, -160, 200, -214, 120, -218, 8, 218,
+                                       8,    214, 120,  160, 200,  168, 300,  208, 380,  206, 500,  150, 604,  0, 616});
 
     for (int pet = 1; pet <= 6; ++pet) {
         const PetLook& look = petLook(pet);
@@ -180,7 +187,8 @@ void writeDog(Pack& pack) {
         for (int side : {-1, 1}) {
             const char* s = side < 0 ? "L" : "R";
             addRegion(atlas, sk, skin, std::string("legF") + s, std::string("legF") + s, pre + "legF" + s,
-                      frontLegBox(side), drawPart(frontLegBox(side), [&](cairo_t* cr) { drawFrontLeg(cr, look, side); }));
+                      frontLegBox(side),
+                      drawPart(frontLegBox(side), [&](cairo_t* cr) { drawFrontLeg(cr, look, side); }));
             addRegion(atlas, sk, skin, std::string("legB") + s, std::string("legB") + s, pre + "legB" + s,
                       backLegBox(side), drawPart(backLegBox(side), [&](cairo_t* cr) { drawBackLeg(cr, look, side); }));
             Box ear = earBox(look.ears, side);
@@ -217,7 +225,8 @@ void writeDog(Pack& pack) {
 
 void addDogTasks(Tasks& tasks) {
     tasks.push_back({"dog skeleton", 6.0, true, writeDog});
-    tasks.push_back({"tool sequences", 0.1, false, [](Pack& pack) { pack.writeText("game/PetClearTool.txt", toolSequenceFile()); }});
+    tasks.push_back({"tool sequences", 0.1, false,
+                     [](Pack& pack) { pack.writeText("game/PetClearTool.txt", toolSequenceFile()); }});
 }
 
 }  // namespace assetgen

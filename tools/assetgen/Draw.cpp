@@ -10,8 +10,12 @@ namespace assetgen {
 Rgb mix(Rgb a, Rgb b, double t) {
     return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Rgb lighter(Rgb c, double t) { return mix(c, kWhite, t); }
-Rgb darker(Rgb c, double t) { return mix(c, rgb(0x2a1a12), t); }
+Rgb lighter(Rgb c, double t) {
+    return mix(c, kWhite, t);
+}
+Rgb darker(Rgb c, double t) {
+    return mix(c, rgb(0x2a1a12), t);
+}
 
 Pic::Pic(int w, int h, bool opaque) : width(w), height(h) {
     surface = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
@@ -81,7 +85,9 @@ void smoothClosed(cairo_t* cr, const std::vector<Pt>& pts) {
     cairo_new_sub_path(cr);
     catmullRom(cr, pts, true);
 }
-void smoothOpen(cairo_t* cr, const std::vector<Pt>& pts) { catmullRom(cr, pts, false); }
+void smoothOpen(cairo_t* cr, const std::vector<Pt>& pts) {
+    catmullRom(cr, pts, false);
+}
 
 void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotationDeg) {
     std::vector<Pt> pts;
@@ -98,7 +104,10 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
         double k = 0.18;
         Pt a{cur.x + (prev.x - cur.x) * k, cur.y + (prev.y - cur.y) * k};
         Pt b{cur.x + (next.x - cur.x) * k, cur.y + (next.y - cur.y) * k};
-        if (i == 0) cairo_move_to(cr, a.x, a.y); else cairo_line_to(cr, a.x, a.y);
+        if (i == 0)
+            cairo_move_to(cr, a.x, a.y);
+        else
+            cairo_line_to(cr, a.x, a.y);
         cairo_curve_to(cr, cur.x, cur.y, cur.x, cur.y, b.x, b.y);
     }
     cairo_close_path(cr);
@@ -176,8 +185,10 @@ void outline(cairo_t* cr, double width, Rgb c, double alpha) {
 
 void paint(cairo_t* cr, Rgb c, double line) {
     fillShaded(cr, c);
-    if (line > 0) outline(cr, line);
-    else cairo_new_path(cr);
+    if (line > 0)
+        outline(cr, line);
+    else
+        cairo_new_path(cr);
 }
 
 void shine(cairo_t* cr, double cx, double cy, double rx, double ry, double rotationDeg, double alpha) {

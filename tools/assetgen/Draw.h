@@ -13,8 +13,7 @@ struct Rgb {
 };
 
 constexpr Rgb rgb(uint32_t hex) {
-    return Rgb{double((hex >> 16) & 0xff) / 255.0, double((hex >> 8) & 0xff) / 255.0,
-               double(hex & 0xff) / 255.0};
+    return Rgb{double((hex >> 16) & 0xff) / 255.0, double((hex >> 8) & 0xff) / 255.0, double(hex & 0xff) / 255.0};
 }
 Rgb mix(Rgb a, Rgb b, double t);
 Rgb lighter(Rgb c, double t);
@@ -59,8 +58,7 @@ void heart(cairo_t* cr, double cx, double cy, double width);
 // The same heart for y-up world coordinates (still pointing down on screen).
 void heartWorld(cairo_t* cr, double cx, double cy, double width);
 // Points on an ellipse, for blobs; `wobble` shifts radii by a smooth pseudo-random amount.
-std::vector<Pt> ellipsePoints(double cx, double cy, double rx, double ry, int n, double wobble = 0,
-                              uint64_t seed = 1);
+std::vector<Pt> ellipsePoints(double cx, double cy, double rx, double ry, int n, double wobble = 0, uint64_t seed = 1);
 
 // Painters for the current path. The fills keep the path; `outline` consumes it.
 void fillFlat(cairo_t* cr, Rgb c, double alpha = 1.0);
@@ -82,8 +80,8 @@ double strokeTextWidth(const std::string& text, double capHeight);
 // Appends the centre lines of the glyphs, baseline at y, in picture space.
 void strokeTextPath(cairo_t* cr, const std::string& text, double x, double baseline, double capHeight);
 // Bubble lettering: thick outline, coloured body, a light inner line. Centred on cx.
-void bubbleText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight,
-                Rgb body, Rgb outlineColor = kInk);
+void bubbleText(cairo_t* cr, const std::string& text, double cx, double baseline, double capHeight, Rgb body,
+                Rgb outlineColor = kInk);
 // Thin single-stroke lettering for captions.
 void labelText(cairo_t* cr, const std::string& text, double x, double baseline, double capHeight, Rgb c);
 void cjkText(cairo_t* cr, const std::string& utf8, double cx, double baseline, double size, Rgb body,

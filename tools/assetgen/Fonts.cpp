@@ -53,8 +53,9 @@ void writeBitmapFont(Pack& pack) {
     }
     pack.writePng("fonts/tamvo.png", page.surface);
 
-    std::string text = "info face=\"Tamvo Bubble\" size=48 bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
-                       "padding=0,0,0,0 spacing=2,2\n";
+    std::string text =
+        "info face=\"Tamvo Bubble\" size=48 bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+        "padding=0,0,0,0 spacing=2,2\n";
     char line[256];
     std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", kLineHeight,
                   kBase, kPageW, kPageH);

@@ -16,7 +16,9 @@ void bookIcon(cairo_t* cr, double cx, double cy, double r) {
     double s = r / 40;
     for (int side : {-1, 1}) {
         cairo_new_path(cr);
-        smoothClosed(cr, {{cx, cy - 14 * s}, {cx + side * 24 * s, cy - 20 * s}, {cx + side * 26 * s, cy + 16 * s},
+        smoothClosed(cr, {{cx, cy - 14 * s},
+                          {cx + side * 24 * s, cy - 20 * s},
+                          {cx + side * 26 * s, cy + 16 * s},
                           {cx, cy + 20 * s}});
         iconFill(cr, 3 * s);
     }
@@ -95,10 +97,11 @@ void writeGameUi(Pack& pack) {
     }
     writeButton(pack, "game/p003_game/ui/bgBook.png", 120, rgb(0xb58cff), bookIcon);
     writeButton(pack, "game/p003_game/ui/bgBook_pressed.png", 120, rgb(0xb58cff), bookIcon, true);
-    writeButton(pack, "game/p003_game/ui/arCamera.png", 120, rgb(0xff8fb4), [](cairo_t* cr, double x, double y, double r) {
-        camera(cr, x, y, r);
-        sparkleStar(cr, x + r * 0.55, y - r * 0.55, r * 0.25, rgb(0xffd45c));
-    });
+    writeButton(pack, "game/p003_game/ui/arCamera.png", 120, rgb(0xff8fb4),
+                [](cairo_t* cr, double x, double y, double r) {
+                    camera(cr, x, y, r);
+                    sparkleStar(cr, x + r * 0.55, y - r * 0.55, r * 0.25, rgb(0xffd45c));
+                });
     writeButton(pack, "game/p003_game/ui/goSelectPet.png", 120, rgb(0xffa25c), pawIcon);
     {
         Pic pic(kW, 170);
@@ -126,6 +129,8 @@ void writeGameUi(Pack& pack) {
 
 }  // namespace
 
-void addGameUiTasks(Tasks& tasks) { tasks.push_back({"grooming interface", 0.6, true, writeGameUi}); }
+void addGameUiTasks(Tasks& tasks) {
+    tasks.push_back({"grooming interface", 0.6, true, writeGameUi});
+}
 
 }  // namespace assetgen

@@ -23,10 +23,10 @@ struct LayerImage {
     std::string image;  // the bare name, "03"
     std::string slot;
     LayerKind kind;
-    bool mesh = false;        // a mesh attachment on an atlas page of its own
-    bool startsEmpty = false; // the game registers an empty stand-in for it
-    std::string fileName(int pet) const;   // "0203.png"
-    std::string path(int pet) const;       // "game/skeleton/dog/longhair/0203.png"
+    bool mesh = false;                    // a mesh attachment on an atlas page of its own
+    bool startsEmpty = false;             // the game registers an empty stand-in for it
+    std::string fileName(int pet) const;  // "0203.png"
+    std::string path(int pet) const;      // "game/skeleton/dog/longhair/0203.png"
 };
 
 // The layer images each pet has, in a fixed order. Images a pet's tools never touch are left

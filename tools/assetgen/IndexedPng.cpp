@@ -31,7 +31,9 @@ std::vector<uint8_t> encodeIndexedPng(cairo_surface_t* surface) {
     };
     auto bucketOf = [](const std::array<int, 3>& c) { return (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3); };
 
-    struct Bucket { uint64_t count = 0, r = 0, g = 0, b = 0; };
+    struct Bucket {
+        uint64_t count = 0, r = 0, g = 0, b = 0;
+    };
     std::vector<Bucket> buckets(32768);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -47,7 +49,8 @@ std::vector<uint8_t> encodeIndexedPng(cairo_surface_t* surface) {
     for (int i = 0; i < 32768; ++i) {
         if (buckets[size_t(i)].count) order.push_back(i);
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return buckets[size_t(a)].count > buckets[size_t(b)].count; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return buckets[size_t(a)].count > buckets[size_t(b)].count; });
     order.resize(std::min<size_t>(order.size(), 256));
     std::vector<png_color> palette;
     for (int i : order) {

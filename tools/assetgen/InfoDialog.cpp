@@ -109,7 +109,8 @@ Json animation(const std::string& name, bool loop, std::vector<Json> tracks) {
 std::string infoDialog() {
     Json cardChildren = Json::array();
     cardChildren.push(label("title", "给家长的话", 44, 0, 290, 0, 0));
-    cardChildren.push(label("message", "这是一款给小朋友的宠物美容游戏。\n洗澡、修毛、换新衣，\n和狗狗一起玩吧！", 28, 0, 90, 480, 220));
+    cardChildren.push(label("message", "这是一款给小朋友的宠物美容游戏。\n洗澡、修毛、换新衣，\n和狗狗一起玩吧！", 28,
+                            0, 90, 480, 220));
     cardChildren.push(button("close", "infoDialog/close.png", 262, 322, 3103));
     cardChildren.push(button("likeUs", "infoDialog/likeUs.png", -170, -170, 0));
     cardChildren.push(button("contactUs", "infoDialog/contactUs.png", 0, -170, 0));
@@ -133,11 +134,17 @@ std::string infoDialog() {
 
     Json actions = Json::array();
     // The card pops in with a back-out ease (tween type 23); the heart and the star keep beating.
-    actions.push(animation("show", false, {track("card", 101, {{0, 0, -60, 0.6, 0.6, 0, 0, 23}, {4, 0, 0, 1, 1, 0, 255, 0}})}));
-    actions.push(animation("beat", true, {track("likeUs", 102, {{0, -170, -170, 1, 1, 0, 255, 2}, {5, -170, -170, 1.12, 1.12, 0, 255, 2},
-                                                                {10, -170, -170, 1, 1, 0, 255, 0}}),
-                                          track("rateUs", 103, {{0, 170, -170, 1, 1, 0, 255, 3}, {5, 170, -170, 1, 1, 10, 255, 3},
-                                                                {10, 170, -170, 1, 1, 0, 255, 0}})}));
+    actions.push(
+        animation("show", false, {track("card", 101, {{0, 0, -60, 0.6, 0.6, 0, 0, 23}, {4, 0, 0, 1, 1, 0, 255, 0}})}));
+    actions.push(animation(
+        "beat", true,
+        {track("likeUs", 102,
+               {{0, -170, -170, 1, 1, 0, 255, 2},
+                {5, -170, -170, 1.12, 1.12, 0, 255, 2},
+                {10, -170, -170, 1, 1, 0, 255, 0}}),
+         track(
+             "rateUs", 103,
+             {{0, 170, -170, 1, 1, 0, 255, 3}, {5, 170, -170, 1, 1, 10, 255, 3}, {10, 170, -170, 1, 1, 0, 255, 0}})}));
     Json anim = Json::object();
     anim.set("classname", Json());
     anim.set("name", "AnimationManager");
@@ -160,7 +167,8 @@ std::string infoDialog() {
 }  // namespace
 
 void addInfoDialogTasks(Tasks& tasks) {
-    tasks.push_back({"info dialog", 0.1, false, [](Pack& pack) { pack.writeText("infoDialog/infoDialog.json", infoDialog()); }});
+    tasks.push_back(
+        {"info dialog", 0.1, false, [](Pack& pack) { pack.writeText("infoDialog/infoDialog.json", infoDialog()); }});
 }
 
 }  // namespace assetgen

@@ -143,8 +143,15 @@ void drawHat(cairo_t* cr, int n) {
             roundRect(cr, -60, -54, 120, 50, 10);
             paint(cr, kCream);
             cairo_new_path(cr);
-            smoothClosed(cr, {{-60, -50}, {-92, -100}, {-60, -150}, {-20, -140}, {0, -170}, {30, -140}, {70, -150},
-                              {92, -100}, {60, -50}});
+            smoothClosed(cr, {{-60, -50},
+                              {-92, -100},
+                              {-60, -150},
+                              {-20, -140},
+                              {0, -170},
+                              {30, -140},
+                              {70, -150},
+                              {92, -100},
+                              {60, -50}});
             paint(cr, kWhite);
             break;
         case 9:  // cowboy
@@ -203,36 +210,84 @@ void drawOrnament(cairo_t* cr, int n) {
     auto lens = [&](int kind, double cx, Rgb frame, Rgb glass) {
         cairo_new_path(cr);
         switch (kind) {
-            case 0: ellipse(cr, cx, 0, 46, 44); break;
-            case 1: star(cr, cx, 0, 56, 30, 5, 0); break;
-            case 2: heart(cr, cx, 2, 96); break;
-            case 3: roundRect(cr, cx - 50, -34, 100, 68, 26); break;
-            case 4: smoothClosed(cr, {{cx - 52, -20}, {cx - 20, -34}, {cx + 52, -30}, {cx + 44, 22}, {cx, 36}, {cx - 44, 22}}); break;
-            default: ellipse(cr, cx, 0, 50, 40); break;
+            case 0:
+                ellipse(cr, cx, 0, 46, 44);
+                break;
+            case 1:
+                star(cr, cx, 0, 56, 30, 5, 0);
+                break;
+            case 2:
+                heart(cr, cx, 2, 96);
+                break;
+            case 3:
+                roundRect(cr, cx - 50, -34, 100, 68, 26);
+                break;
+            case 4:
+                smoothClosed(cr,
+                             {{cx - 52, -20}, {cx - 20, -34}, {cx + 52, -30}, {cx + 44, 22}, {cx, 36}, {cx - 44, 22}});
+                break;
+            default:
+                ellipse(cr, cx, 0, 50, 40);
+                break;
         }
         cairo_set_source_rgba(cr, glass.r, glass.g, glass.b, 0.55);
         cairo_fill_preserve(cr);
         outline(cr, 10, frame);
         cairo_new_path(cr);
         switch (kind) {
-            case 0: ellipse(cr, cx, 0, 46, 44); break;
-            case 1: star(cr, cx, 0, 56, 30, 5, 0); break;
-            case 2: heart(cr, cx, 2, 96); break;
-            case 3: roundRect(cr, cx - 50, -34, 100, 68, 26); break;
-            case 4: smoothClosed(cr, {{cx - 52, -20}, {cx - 20, -34}, {cx + 52, -30}, {cx + 44, 22}, {cx, 36}, {cx - 44, 22}}); break;
-            default: ellipse(cr, cx, 0, 50, 40); break;
+            case 0:
+                ellipse(cr, cx, 0, 46, 44);
+                break;
+            case 1:
+                star(cr, cx, 0, 56, 30, 5, 0);
+                break;
+            case 2:
+                heart(cr, cx, 2, 96);
+                break;
+            case 3:
+                roundRect(cr, cx - 50, -34, 100, 68, 26);
+                break;
+            case 4:
+                smoothClosed(cr,
+                             {{cx - 52, -20}, {cx - 20, -34}, {cx + 52, -30}, {cx + 44, 22}, {cx, 36}, {cx - 44, 22}});
+                break;
+            default:
+                ellipse(cr, cx, 0, 50, 40);
+                break;
         }
         outline(cr, 3, kInk);
         shine(cr, cx - 16, -14, 12, 7, -30, 0.8);
     };
     switch (n) {
-        case 1: lens(0, -70, kRed, rgb(0xdff3ff)); lens(0, 70, kRed, rgb(0xdff3ff)); bridge(-6); break;
-        case 2: lens(1, -72, kYellow, kPink); lens(1, 72, kYellow, kPink); bridge(-8); break;
-        case 3: lens(2, -70, kPink, kRed); lens(2, 70, kPink, kRed); bridge(-14); break;
-        case 4: lens(3, -72, kDark, rgb(0x3b3b55)); lens(3, 72, kDark, rgb(0x3b3b55)); bridge(-10); break;
-        case 5: lens(4, -70, kPurple, rgb(0xe9dcff)); lens(4, 70, kPurple, rgb(0xe9dcff)); bridge(-12); break;
+        case 1:
+            lens(0, -70, kRed, rgb(0xdff3ff));
+            lens(0, 70, kRed, rgb(0xdff3ff));
+            bridge(-6);
+            break;
+        case 2:
+            lens(1, -72, kYellow, kPink);
+            lens(1, 72, kYellow, kPink);
+            bridge(-8);
+            break;
+        case 3:
+            lens(2, -70, kPink, kRed);
+            lens(2, 70, kPink, kRed);
+            bridge(-14);
+            break;
+        case 4:
+            lens(3, -72, kDark, rgb(0x3b3b55));
+            lens(3, 72, kDark, rgb(0x3b3b55));
+            bridge(-10);
+            break;
+        case 5:
+            lens(4, -70, kPurple, rgb(0xe9dcff));
+            lens(4, 70, kPurple, rgb(0xe9dcff));
+            bridge(-12);
+            break;
         case 6:
-            lens(0, -70, kGreen, rgb(0xfff8c4)); lens(0, 70, kGreen, rgb(0xfff8c4)); bridge(-6);
+            lens(0, -70, kGreen, rgb(0xfff8c4));
+            lens(0, 70, kGreen, rgb(0xfff8c4));
+            bridge(-6);
             for (double cx : {-112.0, 112.0}) {
                 for (int k = 0; k < 5; ++k) {
                     double a = k * 2 * M_PI / 5;
@@ -243,7 +298,11 @@ void drawOrnament(cairo_t* cr, int n) {
                 dots(cr, {{cx, -34}}, 8, kYellow);
             }
             break;
-        case 7: lens(5, -70, kTeal, rgb(0xd9fff9)); lens(5, 70, kTeal, rgb(0xd9fff9)); bridge(-8); break;
+        case 7:
+            lens(5, -70, kTeal, rgb(0xd9fff9));
+            lens(5, 70, kTeal, rgb(0xd9fff9));
+            bridge(-8);
+            break;
         case 8:
             cairo_new_path(cr);
             roundRect(cr, -130, -40, 260, 80, 40);
@@ -327,8 +386,15 @@ void drawOrnament(cairo_t* cr, int n) {
 void drawTattoo(cairo_t* cr, int n) {
     cairo_new_path(cr);
     switch (n) {
-        case 1: star(cr, 0, 0, 44, 20, 5, 0); paint(cr, kYellow, 4); break;
-        case 2: heart(cr, 0, 0, 84); paint(cr, kRed, 4); shine(cr, -16, -12, 9, 6, -30, 0.7); break;
+        case 1:
+            star(cr, 0, 0, 44, 20, 5, 0);
+            paint(cr, kYellow, 4);
+            break;
+        case 2:
+            heart(cr, 0, 0, 84);
+            paint(cr, kRed, 4);
+            shine(cr, -16, -12, 9, 6, -30, 0.7);
+            break;
         case 3:
             for (int k = 0; k < 6; ++k) {
                 double a = k * M_PI / 3;
@@ -455,46 +521,49 @@ void writeBoardIcon(Pack& pack, const std::string& path, const std::function<voi
 
 void addItemTasks(Tasks& tasks) {
     tasks.push_back({"hats", 0.8, true, [](Pack& pack) {
-        for (int n = 1; n <= kHatCount; ++n) {
-            char path[64];
-            std::snprintf(path, sizeof path, "game/p003_game/hat/%02d.png", n);
-            writeItem(pack, path, 260, 210, 130, 200, 1.0, [&](cairo_t* cr) { drawHat(cr, n); });
-            std::snprintf(path, sizeof path, "game/p003_game/icon/hat%02d.png", n);
-            writeBoardIcon(pack, path, [&](cairo_t* cr) {
-                cairo_translate(cr, kIconSize / 2.0, kIconSize - 22);
-                cairo_scale(cr, 0.5, 0.5);
-                drawHat(cr, n);
-            });
-        }
-    }});
-    tasks.push_back({"ornaments", 0.8, true, [](Pack& pack) {
-        for (int n = 1; n <= kOrnamentCount; ++n) {
-            bool large = n > 8;
-            char path[64];
-            std::snprintf(path, sizeof path, "game/p003_game/ornament/%02d.png", n);
-            if (large) writeItem(pack, path, 320, 250, 160, 184, 1.0, [&](cairo_t* cr) { drawOrnament(cr, n); });
-            else writeItem(pack, path, 300, 130, 150, 65, 1.0, [&](cairo_t* cr) { drawOrnament(cr, n); });
-            std::snprintf(path, sizeof path, "game/p003_game/icon/ornament%02d.png", n);
-            writeBoardIcon(pack, path, [&](cairo_t* cr) {
-                cairo_translate(cr, kIconSize / 2.0, large ? kIconSize * 0.62 : kIconSize / 2.0);
-                cairo_scale(cr, 0.42, 0.42);
-                drawOrnament(cr, n);
-            });
-        }
-    }});
+                         for (int n = 1; n <= kHatCount; ++n) {
+                             char path[64];
+                             std::snprintf(path, sizeof path, "game/p003_game/hat/%02d.png", n);
+                             writeItem(pack, path, 260, 210, 130, 200, 1.0, [&](cairo_t* cr) { drawHat(cr, n); });
+                             std::snprintf(path, sizeof path, "game/p003_game/icon/hat%02d.png", n);
+                             writeBoardIcon(pack, path, [&](cairo_t* cr) {
+                                 cairo_translate(cr, kIconSize / 2.0, kIconSize - 22);
+                                 cairo_scale(cr, 0.5, 0.5);
+                                 drawHat(cr, n);
+                             });
+                         }
+                     }});
+    tasks.push_back(
+        {"ornaments", 0.8, true, [](Pack& pack) {
+             for (int n = 1; n <= kOrnamentCount; ++n) {
+                 bool large = n > 8;
+                 char path[64];
+                 std::snprintf(path, sizeof path, "game/p003_game/ornament/%02d.png", n);
+                 if (large)
+                     writeItem(pack, path, 320, 250, 160, 184, 1.0, [&](cairo_t* cr) { drawOrnament(cr, n); });
+                 else
+                     writeItem(pack, path, 300, 130, 150, 65, 1.0, [&](cairo_t* cr) { drawOrnament(cr, n); });
+                 std::snprintf(path, sizeof path, "game/p003_game/icon/ornament%02d.png", n);
+                 writeBoardIcon(pack, path, [&](cairo_t* cr) {
+                     cairo_translate(cr, kIconSize / 2.0, large ? kIconSize * 0.62 : kIconSize / 2.0);
+                     cairo_scale(cr, 0.42, 0.42);
+                     drawOrnament(cr, n);
+                 });
+             }
+         }});
     tasks.push_back({"tattoos", 0.5, true, [](Pack& pack) {
-        for (int n = 1; n <= kTattooCount; ++n) {
-            char path[64];
-            std::snprintf(path, sizeof path, "game/p003_game/tattoo/%02d.png", n);
-            writeItem(pack, path, 110, 110, 55, 55, 1.0, [&](cairo_t* cr) { drawTattoo(cr, n); });
-            std::snprintf(path, sizeof path, "game/p003_game/icon/tattoo%02d.png", n);
-            writeBoardIcon(pack, path, [&](cairo_t* cr) {
-                cairo_translate(cr, kIconSize / 2.0, kIconSize / 2.0);
-                cairo_scale(cr, 1.1, 1.1);
-                drawTattoo(cr, n);
-            });
-        }
-    }});
+                         for (int n = 1; n <= kTattooCount; ++n) {
+                             char path[64];
+                             std::snprintf(path, sizeof path, "game/p003_game/tattoo/%02d.png", n);
+                             writeItem(pack, path, 110, 110, 55, 55, 1.0, [&](cairo_t* cr) { drawTattoo(cr, n); });
+                             std::snprintf(path, sizeof path, "game/p003_game/icon/tattoo%02d.png", n);
+                             writeBoardIcon(pack, path, [&](cairo_t* cr) {
+                                 cairo_translate(cr, kIconSize / 2.0, kIconSize / 2.0);
+                                 cairo_scale(cr, 1.1, 1.1);
+                                 drawTattoo(cr, n);
+                             });
+                         }
+                     }});
 }
 
 }  // namespace assetgen

@@ -66,11 +66,21 @@ static void writeString(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -92,13 +102,26 @@ static void newline(std::string& out, bool pretty, int depth) {
 
 void Json::write(std::string& out, bool pretty, int depth) const {
     switch (_kind) {
-        case Kind::Null: out += "null"; break;
-        case Kind::Bool: out += _int ? "true" : "false"; break;
-        case Kind::Int: out += std::to_string(_int); break;
-        case Kind::Float: out += formatNumber(_float); break;
-        case Kind::String: writeString(out, _string); break;
+        case Kind::Null:
+            out += "null";
+            break;
+        case Kind::Bool:
+            out += _int ? "true" : "false";
+            break;
+        case Kind::Int:
+            out += std::to_string(_int);
+            break;
+        case Kind::Float:
+            out += formatNumber(_float);
+            break;
+        case Kind::String:
+            writeString(out, _string);
+            break;
         case Kind::Array: {
-            if (_items.empty()) { out += "[]"; break; }
+            if (_items.empty()) {
+                out += "[]";
+                break;
+            }
             // Arrays of plain numbers stay on one line: vertex lists would be unreadable otherwise.
             bool flat = true;
             for (const Json& item : _items) {
@@ -115,7 +138,10 @@ void Json::write(std::string& out, bool pretty, int depth) const {
             break;
         }
         case Kind::Object: {
-            if (_members.empty()) { out += "{}"; break; }
+            if (_members.empty()) {
+                out += "{}";
+                break;
+            }
             out += '{';
             for (size_t i = 0; i < _members.size(); ++i) {
                 if (i) out += ',';

@@ -23,8 +23,16 @@ public:
     Json(const char* v) : _kind(Kind::String), _string(v) {}
     Json(std::string v) : _kind(Kind::String), _string(std::move(v)) {}
 
-    static Json object() { Json j; j._kind = Kind::Object; return j; }
-    static Json array() { Json j; j._kind = Kind::Array; return j; }
+    static Json object() {
+        Json j;
+        j._kind = Kind::Object;
+        return j;
+    }
+    static Json array() {
+        Json j;
+        j._kind = Kind::Array;
+        return j;
+    }
     static Json floats(std::initializer_list<double> values);
     static Json floats(const std::vector<double>& values);
     static Json ints(const std::vector<int>& values);

@@ -46,7 +46,8 @@ void tuftsHanging(cairo_t* cr, Rng& rng, Rgb hair, const std::vector<Pt>& roots,
         double angle = -90 + rng.signedUnit() * spreadDeg + r.x * outward;
         int shade = rng.below(3);
         Rgb c = shade == 0 ? lighter(hair, 0.16) : (shade == 1 ? hair : mix(hair, darker(hair, 0.3), 0.35));
-        tufts.push_back({r, angle, len * rng.range(0.85, 1.15), width * rng.range(0.9, 1.15), rng.signedUnit() * 12, c});
+        tufts.push_back(
+            {r, angle, len * rng.range(0.85, 1.15), width * rng.range(0.9, 1.15), rng.signedUnit() * 12, c});
     }
     drawLock(cr, tufts);
 }
@@ -119,8 +120,12 @@ void longHair(cairo_t* cr, const PetLook& pet, const std::string& slot, Rng& rng
         std::vector<TuftSpec> tufts;
         for (int i = 0; i < 9; ++i) {
             double x = -88 + i * 22;
-            tufts.push_back({{x, 572 + 20 * std::cos(x / 100)}, 90 - x * 0.55 + rng.signedUnit() * 8,
-                             58 * rng.range(0.9, 1.1), 32, rng.signedUnit() * 10, i % 2 ? hair : lighter(hair, 0.16)});
+            tufts.push_back({{x, 572 + 20 * std::cos(x / 100)},
+                             90 - x * 0.55 + rng.signedUnit() * 8,
+                             58 * rng.range(0.9, 1.1),
+                             32,
+                             rng.signedUnit() * 10,
+                             i % 2 ? hair : lighter(hair, 0.16)});
         }
         drawLock(cr, tufts);
     }
@@ -164,8 +169,12 @@ void earHair(cairo_t* cr, const PetLook& pet, const LayerImage& img, Rng& rng) {
             y = ear.cy - ear.h * 0.25 + ear.h * 0.45 * t;
             angle = 90 + side * (-25 + 18 * (i % 3));
         }
-        tufts.push_back({{x, y}, angle + rng.signedUnit() * 8, (outer ? 52 : 48) * rng.range(0.9, 1.1), 28,
-                         rng.signedUnit() * 6, i % 2 ? c : lighter(c, 0.15)});
+        tufts.push_back({{x, y},
+                         angle + rng.signedUnit() * 8,
+                         (outer ? 52 : 48) * rng.range(0.9, 1.1),
+                         28,
+                         rng.signedUnit() * 6,
+                         i % 2 ? c : lighter(c, 0.15)});
     }
     drawLock(cr, tufts);
     cairo_restore(cr);
@@ -221,19 +230,24 @@ void bubble(cairo_t* cr, double cx, double cy, double r, double fillAlpha) {
 }
 
 void foam(cairo_t* cr, Rng& rng) {
-    struct B { double x, y, r; };
+    struct B {
+        double x, y, r;
+    };
     std::vector<B> list;
     for (double x = -140; x <= 140.1; x += 24) {
         double top = 420 - std::abs(x) * 0.45, bottom = 290 + std::abs(x) * 0.2;
-        for (double y = bottom; y <= top; y += 24) list.push_back({x + rng.signedUnit() * 6, y + rng.signedUnit() * 6, rng.range(16, 26)});
+        for (double y = bottom; y <= top; y += 24)
+            list.push_back({x + rng.signedUnit() * 6, y + rng.signedUnit() * 6, rng.range(16, 26)});
     }
     for (const B& b : list) bubble(cr, b.x, b.y, b.r, 0.92);
 }
 
 void beardBubble(cairo_t* cr) {
-    struct B { double x, y, r; };
-    for (const B& b : {B{0, 312, 48}, B{-62, 330, 34}, B{62, 332, 36}, B{-96, 296, 22}, B{96, 300, 24},
-                       B{-30, 268, 20}, B{34, 270, 18}}) {
+    struct B {
+        double x, y, r;
+    };
+    for (const B& b : {B{0, 312, 48}, B{-62, 330, 34}, B{62, 332, 36}, B{-96, 296, 22}, B{96, 300, 24}, B{-30, 268, 20},
+                       B{34, 270, 18}}) {
         bubble(cr, b.x, b.y, b.r, 0.45);
     }
 }
@@ -257,8 +271,14 @@ void eyeShadow(cairo_t* cr) {
     for (int s : {-1, 1}) {
         double cx = 78.0 * s;
         cairo_new_path(cr);
-        smoothClosed(cr, {{cx - 36, 484}, {cx - 22, 518}, {cx, 530}, {cx + 22, 518}, {cx + 36, 484},
-                          {cx + 16, 500}, {cx, 504}, {cx - 16, 500}});
+        smoothClosed(cr, {{cx - 36, 484},
+                          {cx - 22, 518},
+                          {cx, 530},
+                          {cx + 22, 518},
+                          {cx + 36, 484},
+                          {cx + 16, 500},
+                          {cx, 504},
+                          {cx - 16, 500}});
         cairo_pattern_t* pat = cairo_pattern_create_linear(cx - 36, 0, cx + 36, 0);
         cairo_pattern_add_color_stop_rgba(pat, 0, 0.72, 0.48, 0.95, 0.92);
         cairo_pattern_add_color_stop_rgba(pat, 1, 1.0, 0.55, 0.78, 0.92);
@@ -271,13 +291,22 @@ void eyeShadow(cairo_t* cr) {
 }
 
 void partPathFor(cairo_t* cr, const PetLook& pet, const std::string& slot) {
-    if (slot == "clean02" || slot == "clean28") headPath(cr);
-    else if (slot == "clean04") bodyPath(cr);
-    else if (slot == "clean06") { frontLegPath(cr, -1); frontLegPath(cr, 1); }
-    else if (slot == "clean08") { backLegPath(cr, -1); backLegPath(cr, 1); }
-    else if (slot == "clean25") earPath(cr, pet.ears, -1);
-    else if (slot == "clean26") earPath(cr, pet.ears, 1);
-    else if (slot == "clean27") tailPath(cr);
+    if (slot == "clean02" || slot == "clean28")
+        headPath(cr);
+    else if (slot == "clean04")
+        bodyPath(cr);
+    else if (slot == "clean06") {
+        frontLegPath(cr, -1);
+        frontLegPath(cr, 1);
+    } else if (slot == "clean08") {
+        backLegPath(cr, -1);
+        backLegPath(cr, 1);
+    } else if (slot == "clean25")
+        earPath(cr, pet.ears, -1);
+    else if (slot == "clean26")
+        earPath(cr, pet.ears, 1);
+    else if (slot == "clean27")
+        tailPath(cr);
 }
 
 void mist(cairo_t* cr, const PetLook& pet, const std::string& slot, const Box& box, Rng& rng) {
@@ -305,7 +334,8 @@ void mist(cairo_t* cr, const PetLook& pet, const std::string& slot, const Box& b
         cairo_pattern_destroy(pat);
     }
     for (int i = 0; i < n / 3 + 2; ++i) {
-        double x = rng.range(box.left() + 10, box.left() + box.w - 10), y = rng.range(box.top() - box.h + 10, box.top() - 10);
+        double x = rng.range(box.left() + 10, box.left() + box.w - 10),
+               y = rng.range(box.top() - box.h + 10, box.top() - 10);
         cairo_new_path(cr);
         star(cr, x, y, 9, 3.5, 4, 0);
         fillFlat(cr, rgb(0x9fd8ff), 1.0);
@@ -326,7 +356,8 @@ void tuftPath(cairo_t* cr, Pt root, double angleDeg, double length, double width
     cairo_new_sub_path(cr);
     cairo_move_to(cr, left.x, left.y);
     cairo_curve_to(cr, left.x + d.x * length * 0.5 + n.x * hw * 0.45, left.y + d.y * length * 0.5 + n.y * hw * 0.45,
-                   tip.x - d.x * length * 0.28 + n.x * hw * 0.5, tip.y - d.y * length * 0.28 + n.y * hw * 0.5, tip.x, tip.y);
+                   tip.x - d.x * length * 0.28 + n.x * hw * 0.5, tip.y - d.y * length * 0.28 + n.y * hw * 0.5, tip.x,
+                   tip.y);
     cairo_curve_to(cr, tip.x - d.x * length * 0.22 - n.x * hw * 0.05, tip.y - d.y * length * 0.22 - n.y * hw * 0.05,
                    right.x + d.x * length * 0.45 - n.x * hw * 0.35, right.y + d.y * length * 0.45 - n.y * hw * 0.35,
                    right.x, right.y);
@@ -362,15 +393,33 @@ cairo_surface_t* drawLayerImage(int pet, const LayerImage& img) {
     cairo_t* cr = part.pic.cr;
     Rng rng(uint64_t(pet) * 1000 + uint64_t(std::stoi(img.image)));
     switch (img.kind) {
-        case LayerKind::LongHair: longHair(cr, look, img.slot, rng); break;
-        case LayerKind::FaceHair: faceHair(cr, look, rng); break;
-        case LayerKind::EarHair: earHair(cr, look, img, rng); break;
-        case LayerKind::Mud: mud(cr, img.slot, rng); break;
-        case LayerKind::NoseDirt: noseDirt(cr, rng); break;
-        case LayerKind::BeardBubble: beardBubble(cr); break;
-        case LayerKind::Foam: foam(cr, rng); break;
-        case LayerKind::Mist: mist(cr, look, img.slot, box, rng); break;
-        case LayerKind::EyeShadow: eyeShadow(cr); break;
+        case LayerKind::LongHair:
+            longHair(cr, look, img.slot, rng);
+            break;
+        case LayerKind::FaceHair:
+            faceHair(cr, look, rng);
+            break;
+        case LayerKind::EarHair:
+            earHair(cr, look, img, rng);
+            break;
+        case LayerKind::Mud:
+            mud(cr, img.slot, rng);
+            break;
+        case LayerKind::NoseDirt:
+            noseDirt(cr, rng);
+            break;
+        case LayerKind::BeardBubble:
+            beardBubble(cr);
+            break;
+        case LayerKind::Foam:
+            foam(cr, rng);
+            break;
+        case LayerKind::Mist:
+            mist(cr, look, img.slot, box, rng);
+            break;
+        case LayerKind::EyeShadow:
+            eyeShadow(cr);
+            break;
     }
     cairo_surface_flush(part.pic.surface);
     return cairo_surface_reference(part.pic.surface);

@@ -144,18 +144,36 @@ LayoutNode LayoutNode::particle(const std::string& name, const std::string& file
     return n;
 }
 
-LayoutNode& LayoutNode::anchor(double x, double y) { _json.set("AnchorPoint", scaleObject(x, y)); return *this; }
-LayoutNode& LayoutNode::scale(double x, double y) { _json.set("Scale", scaleObject(x, y)); return *this; }
+LayoutNode& LayoutNode::anchor(double x, double y) {
+    _json.set("AnchorPoint", scaleObject(x, y));
+    return *this;
+}
+LayoutNode& LayoutNode::scale(double x, double y) {
+    _json.set("Scale", scaleObject(x, y));
+    return *this;
+}
 LayoutNode& LayoutNode::rotation(double d) {
     _json.set("Rotation", d);
     _json.set("RotationSkewX", d);
     _json.set("RotationSkewY", d);
     return *this;
 }
-LayoutNode& LayoutNode::visible(bool v) { _json.set("VisibleForFrame", v); return *this; }
-LayoutNode& LayoutNode::alpha(int a) { _json.set("Alpha", a); return *this; }
-LayoutNode& LayoutNode::color(int r, int g, int b) { _json.set("CColor", colorObject(r, g, b)); return *this; }
-LayoutNode& LayoutNode::actionTag(int tag) { _actionTag = tag; return *this; }
+LayoutNode& LayoutNode::visible(bool v) {
+    _json.set("VisibleForFrame", v);
+    return *this;
+}
+LayoutNode& LayoutNode::alpha(int a) {
+    _json.set("Alpha", a);
+    return *this;
+}
+LayoutNode& LayoutNode::color(int r, int g, int b) {
+    _json.set("CColor", colorObject(r, g, b));
+    return *this;
+}
+LayoutNode& LayoutNode::actionTag(int tag) {
+    _actionTag = tag;
+    return *this;
+}
 LayoutNode& LayoutNode::solid(int r, int g, int b, int a) {
     _json.set("ComboBoxIndex", 1);
     _json.set("SingleColor", colorObject(r, g, b));
@@ -170,8 +188,14 @@ LayoutNode& LayoutNode::gradient(int r1, int g1, int b1, int r2, int g2, int b2)
     _json.set("ColorVector", scaleObject(0, 1));
     return *this;
 }
-LayoutNode& LayoutNode::clip(bool on) { _json.set("ClipAble", on); return *this; }
-LayoutNode& LayoutNode::add(LayoutNode child) { _children.push_back(std::move(child)); return *this; }
+LayoutNode& LayoutNode::clip(bool on) {
+    _json.set("ClipAble", on);
+    return *this;
+}
+LayoutNode& LayoutNode::add(LayoutNode child) {
+    _children.push_back(std::move(child));
+    return *this;
+}
 
 Json LayoutNode::toJson(int& nextTag) const {
     Json j = _json;

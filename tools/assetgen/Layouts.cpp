@@ -24,7 +24,8 @@ std::string welcome() {
     const char* dogs[4] = {"dog001", "dog004", "dog005", "dog006"};
     const char* skins[4] = {"001", "004", "005", "006"};
     const double xs[4] = {104, 288, 480, 664};
-    for (int i = 0; i < 4; ++i) root.add(LayoutNode::skeleton(dogs[i], kDogSkeleton, skins[i], "aniIdle", xs[i], 150, 0.36));
+    for (int i = 0; i < 4; ++i)
+        root.add(LayoutNode::skeleton(dogs[i], kDogSkeleton, skins[i], "aniIdle", xs[i], 150, 0.36));
     root.add(LayoutNode::sprite("frame", "game/p001_welcome/frame.png", kW / 2, 0).anchor(0.5, 0));
     root.add(LayoutNode::sprite("button", "game/p001_welcome/play.png", kW / 2, 680));
     root.add(LayoutNode::layer("skipTouchRect", kW, kH));
@@ -101,7 +102,8 @@ std::string grooming() {
     top.add(LayoutNode::sprite("topStrip", "game/p003_game/ui/topStrip.png", kW / 2, 85));
     root.add(top);
     LayoutNode buttons = LayoutNode::layer("layerButton_snapshot", 560, 150, kW, 0).anchor(1, 0);
-    buttons.add(LayoutNode::button("button_bgBook", "game/p003_game/ui/bgBook.png", "game/p003_game/ui/bgBook_pressed.png", 75, 75));
+    buttons.add(LayoutNode::button("button_bgBook", "game/p003_game/ui/bgBook.png",
+                                   "game/p003_game/ui/bgBook_pressed.png", 75, 75));
     buttons.add(LayoutNode::sprite("button_back", "button/back.png", 205, 75).scale(1.1));
     buttons.add(LayoutNode::sprite("button_camera", "button/camera.png", 335, 75).scale(1.2));
     buttons.add(LayoutNode::sprite("button_photo", "game/p003_game/ui/arCamera.png", 475, 75));
@@ -115,16 +117,21 @@ std::string grooming() {
 }
 
 std::string barPage(int page) {
-    struct Button { const char* name; const char* icon; };
-    const Button pages[2][3] = {{{"button_tattoo", "tattoo02"}, {"button_ornament", "ornament03"}, {"button_hair", "hair02"}},
-                                {{"button_hat", "hat05"}, {"button_cloth", "cloth03"}, {"button_shoes", "shoes01"}}};
+    struct Button {
+        const char* name;
+        const char* icon;
+    };
+    const Button pages[2][3] = {
+        {{"button_tattoo", "tattoo02"}, {"button_ornament", "ornament03"}, {"button_hair", "hair02"}},
+        {{"button_hat", "hat05"}, {"button_cloth", "cloth03"}, {"button_shoes", "shoes01"}}};
     LayoutNode root = LayoutNode::root(page == 1 ? "Layer_page1" : "Layer_page2", kW, 128);
     root.add(LayoutNode::sprite("desk", "game/p003_game/ui/desk.png", kW / 2, 64));
     const double xs[3] = {160, 384, 608};
     for (int i = 0; i < 3; ++i) {
         const Button& b = pages[page - 1][i];
         LayoutNode button = LayoutNode::button(b.name, "game/p003_game/ui/category.png", "", xs[i], 64);
-        button.add(LayoutNode::sprite("icon", std::string("game/p003_game/icon/") + b.icon + ".png", 65, 60).scale(0.62));
+        button.add(
+            LayoutNode::sprite("icon", std::string("game/p003_game/icon/") + b.icon + ".png", 65, 60).scale(0.62));
         root.add(button);
     }
     return layoutFile(page == 1 ? "Layer_page1" : "Layer_page2", root, 0, Json(), Json());
@@ -157,13 +164,22 @@ std::string loading() {
     root.add(LayoutNode::bitmapText("loadingText", kBitmapFont, "LOADING", kW / 2, 440));
     // A small loop: the puppy bounces, the paws light up one after the other.
     Json timelines = Json::array();
-    timelines.push(timeline(kPuppy, "Position", {{0, kW / 2, 760}, {15, kW / 2, 800}, {30, kW / 2, 760}, {45, kW / 2, 800}, {60, kW / 2, 760}}));
-    timelines.push(timeline(kPuppy, "Scale", {{0, 1, 1}, {15, 0.96, 1.04}, {30, 1.04, 0.96}, {45, 0.96, 1.04}, {60, 1, 1}}));
+    timelines.push(
+        timeline(kPuppy, "Position",
+                 {{0, kW / 2, 760}, {15, kW / 2, 800}, {30, kW / 2, 760}, {45, kW / 2, 800}, {60, kW / 2, 760}}));
+    timelines.push(
+        timeline(kPuppy, "Scale", {{0, 1, 1}, {15, 0.96, 1.04}, {30, 1.04, 0.96}, {45, 0.96, 1.04}, {60, 1, 1}}));
     for (int i = 0; i < 3; ++i) {
         int a = i * 15;
-        timelines.push(timeline(paws[i], "Scale", {{0, 0.7, 0.7}, {a + 5, 0.7, 0.7}, {a + 15, 1.15, 1.15}, {a + 25, 0.7, 0.7}, {60, 0.7, 0.7}}));
+        timelines.push(
+            timeline(paws[i], "Scale",
+                     {{0, 0.7, 0.7}, {a + 5, 0.7, 0.7}, {a + 15, 1.15, 1.15}, {a + 25, 0.7, 0.7}, {60, 0.7, 0.7}}));
         Frame f0{0}, f1{a + 5}, f2{a + 15}, f3{a + 25}, f4{60};
-        f0.value = 120; f1.value = 120; f2.value = 255; f3.value = 120; f4.value = 120;
+        f0.value = 120;
+        f1.value = 120;
+        f2.value = 255;
+        f3.value = 120;
+        f4.value = 120;
         timelines.push(timeline(paws[i], "Alpha", {f0, f1, f2, f3, f4}));
     }
     Json list = Json::array();
@@ -192,15 +208,15 @@ std::string chooser() {
 
 void addLayoutTasks(Tasks& tasks) {
     tasks.push_back({"layouts", 0.3, false, [](Pack& pack) {
-        pack.writeText("game/json/p001_welcom.json", welcome());
-        pack.writeText("game/json/p002_select.json", selection());
-        pack.writeText("game/json/game.json", grooming());
-        pack.writeText("game/json/Layer_page1.json", barPage(1));
-        pack.writeText("game/json/Layer_page2.json", barPage(2));
-        pack.writeText("game/json/p004_story.json", story());
-        pack.writeText("game/json/p007_loading.json", loading());
-        pack.writeText("game/json/popup_chooseBG.json", chooser());
-    }});
+                         pack.writeText("game/json/p001_welcom.json", welcome());
+                         pack.writeText("game/json/p002_select.json", selection());
+                         pack.writeText("game/json/game.json", grooming());
+                         pack.writeText("game/json/Layer_page1.json", barPage(1));
+                         pack.writeText("game/json/Layer_page2.json", barPage(2));
+                         pack.writeText("game/json/p004_story.json", story());
+                         pack.writeText("game/json/p007_loading.json", loading());
+                         pack.writeText("game/json/popup_chooseBG.json", chooser());
+                     }});
 }
 
 }  // namespace assetgen

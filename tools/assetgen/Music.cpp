@@ -57,10 +57,12 @@ Sound compose(const Song& song) {
         double t0 = barIndex * bar;
         int degree = song.progression[size_t(barIndex) % song.progression.size()];
         // Bass on one and three.
-        for (int k : {0, 2}) addNote(s, Instrument::Bass, t0 + k * beat, beat * 0.9, chordNote(song.root - 24, degree, 0), 0.5);
+        for (int k : {0, 2})
+            addNote(s, Instrument::Bass, t0 + k * beat, beat * 0.9, chordNote(song.root - 24, degree, 0), 0.5);
         // Chords: held pads, or off-beat plucks.
         if (song.chords == Instrument::Pad) {
-            for (int step = 0; step < 3; ++step) addNote(s, Instrument::Pad, t0, bar, chordNote(song.root - 12, degree, step), 0.18);
+            for (int step = 0; step < 3; ++step)
+                addNote(s, Instrument::Pad, t0, bar, chordNote(song.root - 12, degree, step), 0.18);
         } else {
             for (int k : {1, 3}) {
                 for (int step = 0; step < 3; ++step) {
@@ -83,7 +85,8 @@ Sound compose(const Song& song) {
         }
         if (song.drums) {
             for (int k : {0, 2}) addKick(s, t0 + k * beat, 0.35);
-            for (int i = 0; i < 8; ++i) addHat(s, t0 + i * beat / 2, i % 2 ? 0.05 : 0.08, song.seed + uint64_t(barIndex * 8 + i));
+            for (int i = 0; i < 8; ++i)
+                addHat(s, t0 + i * beat / 2, i % 2 ? 0.05 : 0.08, song.seed + uint64_t(barIndex * 8 + i));
             if (song.claps) {
                 for (int k : {1, 3}) addClap(s, t0 + k * beat, 0.18, song.seed + 999 + uint64_t(barIndex * 2 + k));
             }
@@ -160,24 +163,34 @@ Sound narration() {
 void addMusicTasks(Tasks& tasks) {
     for (const Song& song : songs()) {
         tasks.push_back({song.path, 3.0, false, [song](Pack& pack) {
-            Sound s = compose(song);
-            master(s, 0.8);
-            pack.writeBytes(song.path, encodeMp3(s, 64));
-        }});
+                             Sound s = compose(song);
+                             master(s, 0.8);
+                             pack.writeBytes(song.path, encodeMp3(s, 64));
+                         }});
     }
     tasks.push_back({"sound/Common_loading.mp3", 1.0, false, [](Pack& pack) {
-        Song jingle{"sound/Common_loading.mp3", 84, 79, 3, Instrument::MusicBox, Instrument::Pad, false, false, 20, {0, 4, 0}, false};
-        Sound s = compose(jingle);
-        fadeEdges(s, 0.01, 1.2);
-        master(s, 0.75);
-        pack.writeBytes(jingle.path, encodeMp3(s, 64));
-    }});
+                         Song jingle{"sound/Common_loading.mp3",
+                                     84,
+                                     79,
+                                     3,
+                                     Instrument::MusicBox,
+                                     Instrument::Pad,
+                                     false,
+                                     false,
+                                     20,
+                                     {0, 4, 0},
+                                     false};
+                         Sound s = compose(jingle);
+                         fadeEdges(s, 0.01, 1.2);
+                         master(s, 0.75);
+                         pack.writeBytes(jingle.path, encodeMp3(s, 64));
+                     }});
     tasks.push_back({"sound/voice_P004.mp3", 1.5, false, [](Pack& pack) {
-        Sound s = narration();
-        fadeEdges(s, 0.01, 0.3);
-        master(s, 0.85);
-        pack.writeBytes("sound/voice_P004.mp3", encodeMp3(s, 64));
-    }});
+                         Sound s = narration();
+                         fadeEdges(s, 0.01, 0.3);
+                         master(s, 0.85);
+                         pack.writeBytes("sound/voice_P004.mp3", encodeMp3(s, 64));
+                     }});
 }
 
 }  // namespace assetgen

@@ -97,8 +97,7 @@ void Pack::writePng(const std::string& path, cairo_surface_t* surface) {
 std::vector<Pack::Thumbnail> Pack::thumbnails() const {
     std::lock_guard<std::mutex> lock(_mutex);
     std::vector<Thumbnail> sorted = _thumbnails;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Thumbnail& a, const Thumbnail& b) { return a.path < b.path; });
+    std::sort(sorted.begin(), sorted.end(), [](const Thumbnail& a, const Thumbnail& b) { return a.path < b.path; });
     return sorted;
 }
 

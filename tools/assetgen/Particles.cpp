@@ -67,8 +67,8 @@ struct Emitter {
     Color start{1, 1, 1, 1}, startVar{0, 0, 0, 0}, end{1, 1, 1, 0}, endVar{0, 0, 0, 0};
     double maxRadius = 0, maxRadiusVar = 0, minRadius = 0, rotatePerSecond = 0, rotatePerSecondVar = 0;
     int blendSrc = 770, blendDst = 771;
-    std::string texture;           // file name beside the plist
-    std::string embeddedTexture;   // base64 PNG data, when the texture travels inside the file
+    std::string texture;          // file name beside the plist
+    std::string embeddedTexture;  // base64 PNG data, when the texture travels inside the file
 };
 
 std::string plist(const Emitter& e) {
@@ -162,7 +162,12 @@ void textureSparkle(cairo_t* cr, double s) {
 }
 void textureDrop(cairo_t* cr, double s) {
     cairo_new_path(cr);
-    smoothClosed(cr, {{s / 2, s * 0.08}, {s * 0.72, s * 0.5}, {s * 0.68, s * 0.8}, {s / 2, s * 0.92}, {s * 0.32, s * 0.8}, {s * 0.28, s * 0.5}});
+    smoothClosed(cr, {{s / 2, s * 0.08},
+                      {s * 0.72, s * 0.5},
+                      {s * 0.68, s * 0.8},
+                      {s / 2, s * 0.92},
+                      {s * 0.32, s * 0.8},
+                      {s * 0.28, s * 0.5}});
     fillFlat(cr, kWhite, 0.95);
 }
 void textureHair(cairo_t* cr, double s) {
@@ -211,52 +216,134 @@ void writeParticles(Pack& pack) {
     writeTexture(pack, "hair.png", textureHair, 48);
     writeTexture(pack, "foam.png", textureFoam, 64);
 
-    auto write = [&](const std::string& name, const Emitter& e) { pack.writeText("particles/" + name + ".plist", plist(e)); };
+    auto write = [&](const std::string& name, const Emitter& e) {
+        pack.writeText("particles/" + name + ".plist", plist(e));
+    };
 
     Emitter soap;
-    soap.maxParticles = 30; soap.life = 1.2; soap.lifeVar = 0.4; soap.angleVar = 60; soap.speed = 60; soap.speedVar = 30;
-    soap.gravityY = 40; soap.startSize = 28; soap.startSizeVar = 10; soap.endSize = 14; soap.posVarX = 30; soap.posVarY = 30;
-    soap.start = {1, 1, 1, 0.95}; soap.texture = "bubble.png";
+    soap.maxParticles = 30;
+    soap.life = 1.2;
+    soap.lifeVar = 0.4;
+    soap.angleVar = 60;
+    soap.speed = 60;
+    soap.speedVar = 30;
+    soap.gravityY = 40;
+    soap.startSize = 28;
+    soap.startSizeVar = 10;
+    soap.endSize = 14;
+    soap.posVarX = 30;
+    soap.posVarY = 30;
+    soap.start = {1, 1, 1, 0.95};
+    soap.texture = "bubble.png";
     write("soap", soap);
 
     Emitter wind;
-    wind.maxParticles = 40; wind.life = 0.5; wind.lifeVar = 0.15; wind.angle = 180; wind.angleVar = 12; wind.speed = 380;
-    wind.speedVar = 80; wind.startSize = 40; wind.startSizeVar = 12; wind.endSize = 80; wind.posVarX = 6; wind.posVarY = 14;
-    wind.start = {0.92, 0.97, 1, 0.7}; wind.end = {1, 1, 1, 0}; wind.texture = "puff.png";
+    wind.maxParticles = 40;
+    wind.life = 0.5;
+    wind.lifeVar = 0.15;
+    wind.angle = 180;
+    wind.angleVar = 12;
+    wind.speed = 380;
+    wind.speedVar = 80;
+    wind.startSize = 40;
+    wind.startSizeVar = 12;
+    wind.endSize = 80;
+    wind.posVarX = 6;
+    wind.posVarY = 14;
+    wind.start = {0.92, 0.97, 1, 0.7};
+    wind.end = {1, 1, 1, 0};
+    wind.texture = "puff.png";
     write("wind", wind);
 
     Emitter water;
-    water.maxParticles = 90; water.life = 0.6; water.lifeVar = 0.2; water.angle = 225; water.angleVar = 15; water.speed = 320;
-    water.speedVar = 60; water.gravityY = -500; water.startSize = 18; water.startSizeVar = 6; water.endSize = 8;
-    water.posVarX = 4; water.posVarY = 4; water.start = {0.55, 0.82, 1, 0.95}; water.end = {0.7, 0.9, 1, 0.2};
+    water.maxParticles = 90;
+    water.life = 0.6;
+    water.lifeVar = 0.2;
+    water.angle = 225;
+    water.angleVar = 15;
+    water.speed = 320;
+    water.speedVar = 60;
+    water.gravityY = -500;
+    water.startSize = 18;
+    water.startSizeVar = 6;
+    water.endSize = 8;
+    water.posVarX = 4;
+    water.posVarY = 4;
+    water.start = {0.55, 0.82, 1, 0.95};
+    water.end = {0.7, 0.9, 1, 0.2};
     water.texture = "drop.png";
     write("water", water);
 
     Emitter wipe01;
-    wipe01.maxParticles = 25; wipe01.life = 0.5; wipe01.lifeVar = 0.2; wipe01.angleVar = 180; wipe01.speed = 60;
-    wipe01.speedVar = 30; wipe01.gravityY = -60; wipe01.startSize = 24; wipe01.startSizeVar = 8; wipe01.endSize = 6;
-    wipe01.posVarX = 14; wipe01.posVarY = 8; wipe01.start = {1, 0.95, 0.6, 1}; wipe01.end = {1, 1, 1, 0};
-    wipe01.blendDst = 1; wipe01.texture = "star.png";
+    wipe01.maxParticles = 25;
+    wipe01.life = 0.5;
+    wipe01.lifeVar = 0.2;
+    wipe01.angleVar = 180;
+    wipe01.speed = 60;
+    wipe01.speedVar = 30;
+    wipe01.gravityY = -60;
+    wipe01.startSize = 24;
+    wipe01.startSizeVar = 8;
+    wipe01.endSize = 6;
+    wipe01.posVarX = 14;
+    wipe01.posVarY = 8;
+    wipe01.start = {1, 0.95, 0.6, 1};
+    wipe01.end = {1, 1, 1, 0};
+    wipe01.blendDst = 1;
+    wipe01.texture = "star.png";
     write("wipe01", wipe01);
 
     Emitter wipe02 = wipe01;
-    wipe02.angle = 270; wipe02.angleVar = 60; wipe02.speed = 80; wipe02.gravityY = -100; wipe02.startSize = 20;
-    wipe02.endSize = 10; wipe02.start = {0.9, 0.8, 0.62, 0.9}; wipe02.end = {0.9, 0.85, 0.7, 0}; wipe02.blendDst = 771;
+    wipe02.angle = 270;
+    wipe02.angleVar = 60;
+    wipe02.speed = 80;
+    wipe02.gravityY = -100;
+    wipe02.startSize = 20;
+    wipe02.endSize = 10;
+    wipe02.start = {0.9, 0.8, 0.62, 0.9};
+    wipe02.end = {0.9, 0.85, 0.7, 0};
+    wipe02.blendDst = 771;
     wipe02.texture = "puff.png";
     write("wipe02", wipe02);
 
     Emitter daub;
-    daub.maxParticles = 20; daub.life = 0.7; daub.lifeVar = 0.2; daub.angle = 270; daub.angleVar = 40; daub.speed = 70;
-    daub.speedVar = 20; daub.gravityY = -200; daub.startSize = 26; daub.startSizeVar = 8; daub.endSize = 14;
-    daub.posVarX = 12; daub.posVarY = 6; daub.start = {1, 1, 1, 1}; daub.end = {1, 1, 1, 0.1}; daub.texture = "foam.png";
+    daub.maxParticles = 20;
+    daub.life = 0.7;
+    daub.lifeVar = 0.2;
+    daub.angle = 270;
+    daub.angleVar = 40;
+    daub.speed = 70;
+    daub.speedVar = 20;
+    daub.gravityY = -200;
+    daub.startSize = 26;
+    daub.startSizeVar = 8;
+    daub.endSize = 14;
+    daub.posVarX = 12;
+    daub.posVarY = 6;
+    daub.start = {1, 1, 1, 1};
+    daub.end = {1, 1, 1, 0.1};
+    daub.texture = "foam.png";
     write("daub", daub);
 
     for (int pet = 1; pet <= 6; ++pet) {
         const PetLook& look = petLook(pet);
         Emitter cut;
-        cut.maxParticles = 30; cut.life = 1.0; cut.lifeVar = 0.3; cut.angle = 270; cut.angleVar = 50; cut.speed = 120;
-        cut.speedVar = 40; cut.gravityY = -420; cut.startSize = 28; cut.startSizeVar = 8; cut.endSize = 24;
-        cut.spinStartVar = 180; cut.spinEnd = 180; cut.spinEndVar = 180; cut.posVarX = 10; cut.posVarY = 10;
+        cut.maxParticles = 30;
+        cut.life = 1.0;
+        cut.lifeVar = 0.3;
+        cut.angle = 270;
+        cut.angleVar = 50;
+        cut.speed = 120;
+        cut.speedVar = 40;
+        cut.gravityY = -420;
+        cut.startSize = 28;
+        cut.startSizeVar = 8;
+        cut.endSize = 24;
+        cut.spinStartVar = 180;
+        cut.spinEnd = 180;
+        cut.spinEndVar = 180;
+        cut.posVarX = 10;
+        cut.posVarY = 10;
         cut.start = {look.hair.r, look.hair.g, look.hair.b, 1};
         cut.end = {look.hair.r, look.hair.g, look.hair.b, 0.3};
         cut.texture = "hair.png";
@@ -264,44 +351,108 @@ void writeParticles(Pack& pack) {
     }
 
     Emitter end01;
-    end01.duration = 0.3; end01.maxParticles = 120; end01.life = 1.8; end01.lifeVar = 0.5; end01.angleVar = 70;
-    end01.speed = 520; end01.speedVar = 150; end01.gravityY = -500; end01.startSize = 26; end01.startSizeVar = 8;
-    end01.endSize = 20; end01.spinStartVar = 180; end01.spinEnd = 540; end01.spinEndVar = 180; end01.posVarX = 200;
-    end01.posVarY = 40; end01.start = {0.85, 0.6, 0.7, 1}; end01.startVar = {0.3, 0.4, 0.3, 0};
-    end01.end = {0.9, 0.7, 0.8, 0}; end01.texture = "end01_confetti.png";
+    end01.duration = 0.3;
+    end01.maxParticles = 120;
+    end01.life = 1.8;
+    end01.lifeVar = 0.5;
+    end01.angleVar = 70;
+    end01.speed = 520;
+    end01.speedVar = 150;
+    end01.gravityY = -500;
+    end01.startSize = 26;
+    end01.startSizeVar = 8;
+    end01.endSize = 20;
+    end01.spinStartVar = 180;
+    end01.spinEnd = 540;
+    end01.spinEndVar = 180;
+    end01.posVarX = 200;
+    end01.posVarY = 40;
+    end01.start = {0.85, 0.6, 0.7, 1};
+    end01.startVar = {0.3, 0.4, 0.3, 0};
+    end01.end = {0.9, 0.7, 0.8, 0};
+    end01.texture = "end01_confetti.png";
     end01.embeddedTexture = base64(gzip(texturePng(textureConfetti, 32)));
     write("end01", end01);
 
     Emitter env;
-    env.maxParticles = 40; env.life = 4; env.lifeVar = 1; env.angleVar = 20; env.speed = 40; env.speedVar = 15;
-    env.gravityY = 10; env.posVarX = 384; env.posVarY = 700; env.startSize = 32; env.startSizeVar = 12; env.endSize = 20;
-    env.start = {1, 0.72, 0.86, 0.85}; env.startVar = {0, 0.2, 0.15, 0}; env.end = {1, 0.85, 0.95, 0};
+    env.maxParticles = 40;
+    env.life = 4;
+    env.lifeVar = 1;
+    env.angleVar = 20;
+    env.speed = 40;
+    env.speedVar = 15;
+    env.gravityY = 10;
+    env.posVarX = 384;
+    env.posVarY = 700;
+    env.startSize = 32;
+    env.startSizeVar = 12;
+    env.endSize = 20;
+    env.start = {1, 0.72, 0.86, 0.85};
+    env.startVar = {0, 0.2, 0.15, 0};
+    env.end = {1, 0.85, 0.95, 0};
     env.texture = "enviroment01_heart.png";
     env.embeddedTexture = base64(gzip(texturePng(textureHeart, 48)));
     write("enviroment01", env);
 
     Emitter step;
-    step.duration = 0.15; step.maxParticles = 24; step.life = 0.8; step.lifeVar = 0.2; step.angleVar = 180;
-    step.speed = 220; step.speedVar = 60; step.radialAccel = -200; step.startSize = 38; step.startSizeVar = 10;
-    step.endSize = 10; step.start = {1, 0.88, 0.3, 1}; step.end = {1, 1, 1, 0}; step.blendDst = 1; step.texture = "star.png";
+    step.duration = 0.15;
+    step.maxParticles = 24;
+    step.life = 0.8;
+    step.lifeVar = 0.2;
+    step.angleVar = 180;
+    step.speed = 220;
+    step.speedVar = 60;
+    step.radialAccel = -200;
+    step.startSize = 38;
+    step.startSizeVar = 10;
+    step.endSize = 10;
+    step.start = {1, 0.88, 0.3, 1};
+    step.end = {1, 1, 1, 0};
+    step.blendDst = 1;
+    step.texture = "star.png";
     write("step01", step);
 
     Emitter ring;
-    ring.mode = 1; ring.duration = 0.2; ring.maxParticles = 30; ring.life = 0.7; ring.lifeVar = 0.1; ring.angleVar = 180;
-    ring.maxRadius = 90; ring.maxRadiusVar = 10; ring.minRadius = 10; ring.rotatePerSecond = 180;
-    ring.startSize = 32; ring.startSizeVar = 8; ring.endSize = 8; ring.start = {0.6, 0.9, 1, 1}; ring.end = {1, 1, 1, 0};
-    ring.blendDst = 1; ring.texture = "sparkle.png";
+    ring.mode = 1;
+    ring.duration = 0.2;
+    ring.maxParticles = 30;
+    ring.life = 0.7;
+    ring.lifeVar = 0.1;
+    ring.angleVar = 180;
+    ring.maxRadius = 90;
+    ring.maxRadiusVar = 10;
+    ring.minRadius = 10;
+    ring.rotatePerSecond = 180;
+    ring.startSize = 32;
+    ring.startSizeVar = 8;
+    ring.endSize = 8;
+    ring.start = {0.6, 0.9, 1, 1};
+    ring.end = {1, 1, 1, 0};
+    ring.blendDst = 1;
+    ring.texture = "sparkle.png";
     write("correct01", ring);
 
     Emitter twinkle;
-    twinkle.duration = 0.1; twinkle.maxParticles = 12; twinkle.life = 0.5; twinkle.lifeVar = 0.1; twinkle.angleVar = 180;
-    twinkle.speed = 120; twinkle.speedVar = 30; twinkle.startSize = 26; twinkle.endSize = 6; twinkle.start = {1, 1, 1, 1};
-    twinkle.end = {1, 0.9, 0.4, 0}; twinkle.blendDst = 1; twinkle.texture = "star.png";
+    twinkle.duration = 0.1;
+    twinkle.maxParticles = 12;
+    twinkle.life = 0.5;
+    twinkle.lifeVar = 0.1;
+    twinkle.angleVar = 180;
+    twinkle.speed = 120;
+    twinkle.speedVar = 30;
+    twinkle.startSize = 26;
+    twinkle.endSize = 6;
+    twinkle.start = {1, 1, 1, 1};
+    twinkle.end = {1, 0.9, 0.4, 0};
+    twinkle.blendDst = 1;
+    twinkle.texture = "star.png";
     write("correct02", twinkle);
 }
 
 }  // namespace
 
-void addParticleTasks(Tasks& tasks) { tasks.push_back({"particles", 0.3, true, writeParticles}); }
+void addParticleTasks(Tasks& tasks) {
+    tasks.push_back({"particles", 0.3, true, writeParticles});
+}
 
 }  // namespace assetgen

@@ -27,9 +27,12 @@ const std::string kNightLand = "5d6aa0ff", kDayLand = "ffffffff", kNightCloud = 
 void writeWelcome(Pack& pack) {
     SpineSkeleton sk("welcome", 768, 1363);
     sk.bone("root", "", 0, 0);
-    struct Spot { const char* name; double x, y; };
-    const Spot stars[8] = {{"star1", -300, 600}, {"star2", -150, 520}, {"star3", 40, 630}, {"star4", 260, 560},
-                           {"star5", 330, 380}, {"star6", -320, 330}, {"star7", -60, 420}, {"star8", 120, 340}};
+    struct Spot {
+        const char* name;
+        double x, y;
+    };
+    const Spot stars[8] = {{"star1", -300, 600}, {"star2", -150, 520}, {"star3", 40, 630},  {"star4", 260, 560},
+                           {"star5", 330, 380},  {"star6", -320, 330}, {"star7", -60, 420}, {"star8", 120, 340}};
     const Spot clouds[3] = {{"cloud1", -220, 250}, {"cloud2", 200, 120}, {"cloud3", -20, 470}};
     for (const Spot& s : stars) sk.bone(s.name, "root", s.x, s.y);
     sk.bone("moon", "root", 220, 470);
@@ -58,16 +61,21 @@ void writeWelcome(Pack& pack) {
     AtlasBuilder atlas("welcome", 1024, 1024);
     std::vector<SkeletonPart> parts = {
         // A small white gradient stretched over the screen; the slot colour tints it.
-        {"sky", "sky", "sky", Box{0, 0, 8, 128}, [](cairo_t* cr) {
+        {"sky", "sky", "sky", Box{0, 0, 8, 128},
+         [](cairo_t* cr) {
              cairo_identity_matrix(cr);
              verticalGradient(cr, 0, 0, 8, 128, kWhite, rgb(0xe4e4ee));
-         }, 820, 1420},
-        {"flash", "flash", "white", Box{0, 0, 8, 8}, [](cairo_t* cr) {
+         },
+         820, 1420},
+        {"flash", "flash", "white", Box{0, 0, 8, 8},
+         [](cairo_t* cr) {
              cairo_identity_matrix(cr);
              cairo_set_source_rgb(cr, 1, 1, 1);
              cairo_paint(cr);
-         }, 820, 1420},
-        {"sun", "sun", "sun", Box{-230, 470, 220, 220}, [](cairo_t* cr) {
+         },
+         820, 1420},
+        {"sun", "sun", "sun", Box{-230, 470, 220, 220},
+         [](cairo_t* cr) {
              for (int k = 0; k < 12; ++k) {
                  double a = k * M_PI / 6;
                  cairo_new_path(cr);
@@ -79,7 +87,8 @@ void writeWelcome(Pack& pack) {
              ellipse(cr, -230, 470, 62, 62);
              paint(cr, rgb(0xffd84a));
          }},
-        {"moon", "moon", "moon", Box{220, 470, 180, 180}, [](cairo_t* cr) {
+        {"moon", "moon", "moon", Box{220, 470, 180, 180},
+         [](cairo_t* cr) {
              cairo_new_path(cr);
              ellipse(cr, 220, 470, 78, 78);
              paint(cr, rgb(0xfff0b8));
@@ -96,18 +105,22 @@ void writeWelcome(Pack& pack) {
              smoothOpen(cr, {{208, 440}, {220, 432}, {232, 440}});
              strokeRound(cr, 4, kInk);
          }},
-        {"rainbow", "rainbow", "rainbow", Box{0, 90, 740, 380}, [](cairo_t* cr) {
-             const Rgb bands[6] = {rgb(0xff7b7b), rgb(0xffb05c), rgb(0xffe066), rgb(0x8fdc7f), rgb(0x7fbfff), rgb(0xb58cff)};
+        {"rainbow", "rainbow", "rainbow", Box{0, 90, 740, 380},
+         [](cairo_t* cr) {
+             const Rgb bands[6] = {rgb(0xff7b7b), rgb(0xffb05c), rgb(0xffe066),
+                                   rgb(0x8fdc7f), rgb(0x7fbfff), rgb(0xb58cff)};
              for (int i = 0; i < 6; ++i) {
                  cairo_new_path(cr);
                  cairo_arc(cr, 0, -60, 340 - i * 26, 0.15, M_PI - 0.15);
                  strokeRound(cr, 24, bands[i], 0.85);
              }
          }},
-        {"bat1", "bat", "bat", Box{0, 0, 130, 70}, [](cairo_t* cr) {
+        {"bat1", "bat", "bat", Box{0, 0, 130, 70},
+         [](cairo_t* cr) {
              for (int s : {-1, 1}) {
                  cairo_new_path(cr);
-                 smoothClosed(cr, {{0, 6}, {s * 30.0, 24}, {s * 62.0, 14}, {s * 52.0, -4}, {s * 38.0, 4}, {s * 24.0, -8}});
+                 smoothClosed(cr,
+                              {{0, 6}, {s * 30.0, 24}, {s * 62.0, 14}, {s * 52.0, -4}, {s * 38.0, 4}, {s * 24.0, -8}});
                  paint(cr, rgb(0x6a5aa0), 4);
              }
              cairo_new_path(cr);
@@ -120,22 +133,31 @@ void writeWelcome(Pack& pack) {
              }
              cairo_new_path(cr);
          }},
-        {"bolt1", "bolt", "bolt", Box{0, 0, 130, 330}, [](cairo_t* cr) {
+        {"bolt1", "bolt", "bolt", Box{0, 0, 130, 330},
+         [](cairo_t* cr) {
              cairo_new_path(cr);
              polygon(cr, {{10, 160}, {50, 160}, {10, 30}, {40, 30}, {-30, -160}, {-4, -10}, {-36, -10}});
              fillShaded(cr, rgb(0xfff06a));
              outline(cr, 6, rgb(0xffa12a));
          }},
-        {"hills", "hills", "hills", Box{0, -490, 800, 400}, [](cairo_t* cr) {
+        {"hills", "hills", "hills", Box{0, -490, 800, 400},
+         [](cairo_t* cr) {
              cairo_new_path(cr);
-             smoothClosed(cr, {{-420, -300}, {-250, -360}, {-60, -330}, {120, -380}, {300, -340}, {420, -300},
-                               {420, -700}, {-420, -700}});
+             smoothClosed(cr, {{-420, -300},
+                               {-250, -360},
+                               {-60, -330},
+                               {120, -380},
+                               {300, -340},
+                               {420, -300},
+                               {420, -700},
+                               {-420, -700}});
              paint(cr, rgb(0x9ee07f));
              cairo_new_path(cr);
              smoothClosed(cr, {{-420, -430}, {-150, -400}, {140, -450}, {420, -410}, {420, -700}, {-420, -700}});
              paint(cr, rgb(0x86d46c));
          }},
-        {"tree1", "tree", "tree", Box{0, 0, 200, 260}, [](cairo_t* cr) {
+        {"tree1", "tree", "tree", Box{0, 0, 200, 260},
+         [](cairo_t* cr) {
              cairo_identity_matrix(cr);
              tree(cr, 100, 250, 180);
          }},
@@ -160,7 +182,6 @@ void writeWelcome(Pack& pack) {
         cloud(cloudPic.pic.cr, 0, -8, 140);
         atlas.add("cloud", cloudPic.pic.surface);
     }
-
 
     auto twinkle = [&](const std::string& anim, double length) {
         // Neighbouring stars twinkle in turn.
@@ -311,26 +332,30 @@ void writePaper(Pack& pack) {
     for (int i = 0; i < 3; ++i) sk.bone("spark" + std::to_string(i + 1), "paper", sparks[i].x, sparks[i].y);
     sk.slot("glow", "glow", "glow", "ffffff00");
     sk.slot("letter", "paper", "folded");
-    for (int i = 0; i < 3; ++i) sk.slot("spark" + std::to_string(i + 1), "spark" + std::to_string(i + 1), "spark", "ffffff00");
+    for (int i = 0; i < 3; ++i)
+        sk.slot("spark" + std::to_string(i + 1), "spark" + std::to_string(i + 1), "spark", "ffffff00");
     AtlasBuilder atlas("paper", 1024, 1024);
-    addParts(atlas, sk, {
-        {"glow", "glow", "glow", Box{0, 0, 440, 440}, [](cairo_t* cr) {
-             cairo_pattern_t* pat = cairo_pattern_create_radial(0, 0, 30, 0, 0, 220);
-             cairo_pattern_add_color_stop_rgba(pat, 0, 1, 0.95, 0.6, 0.95);
-             cairo_pattern_add_color_stop_rgba(pat, 1, 1, 0.9, 0.5, 0);
-             cairo_set_source(cr, pat);
-             cairo_paint(cr);
-             cairo_pattern_destroy(pat);
-         }},
-        {"letter", "folded", "folded", Box{0, 0, 236, 168}, [](cairo_t* cr) { letterPicture(cr, false); }},
-        {"letter", "open", "open", Box{0, 0, 596, 776}, [](cairo_t* cr) { letterPicture(cr, true); }},
-    });
+    addParts(atlas, sk,
+             {
+                 {"glow", "glow", "glow", Box{0, 0, 440, 440},
+                  [](cairo_t* cr) {
+                      cairo_pattern_t* pat = cairo_pattern_create_radial(0, 0, 30, 0, 0, 220);
+                      cairo_pattern_add_color_stop_rgba(pat, 0, 1, 0.95, 0.6, 0.95);
+                      cairo_pattern_add_color_stop_rgba(pat, 1, 1, 0.9, 0.5, 0);
+                      cairo_set_source(cr, pat);
+                      cairo_paint(cr);
+                      cairo_pattern_destroy(pat);
+                  }},
+                 {"letter", "folded", "folded", Box{0, 0, 236, 168}, [](cairo_t* cr) { letterPicture(cr, false); }},
+                 {"letter", "open", "open", Box{0, 0, 596, 776}, [](cairo_t* cr) { letterPicture(cr, true); }},
+             });
     {
         PartPic spark(Box{0, 0, 48, 48});
         sparkleStar(spark.pic.cr, 0, 0, 22, rgb(0xfff3a0));
         atlas.add("spark", spark.pic.surface);
     }
-    for (int i = 0; i < 3; ++i) sk.region("default", "spark" + std::to_string(i + 1), "spark", "spark", sparks[i].x, sparks[i].y, 48, 48);
+    for (int i = 0; i < 3; ++i)
+        sk.region("default", "spark" + std::to_string(i + 1), "spark", "spark", sparks[i].x, sparks[i].y, 48, 48);
 
     // Flying in from the top left, turning, to rest in the middle.
     sk.attachment("aniXin01", "letter", {{0, "folded"}});
@@ -353,7 +378,8 @@ void writePaper(Pack& pack) {
     sk.rotate("aniXin03", "paper", {{0, 0}});
     // The light fades away.
     sk.color("aniXin05", "glow", {{0, "ffffffb0"}, {0.6, "ffffff00"}});
-    for (int i = 0; i < 3; ++i) sk.color("aniXin05", "spark" + std::to_string(i + 1), {{0, "ffffffa0"}, {0.6, "ffffff00"}});
+    for (int i = 0; i < 3; ++i)
+        sk.color("aniXin05", "spark" + std::to_string(i + 1), {{0, "ffffffa0"}, {0.6, "ffffff00"}});
     writeSkeleton(pack, "game/skeleton/story/", "paper", sk, atlas);
 
     SpineSkeleton sh("paper_shadow", 300, 80);
@@ -362,8 +388,8 @@ void writePaper(Pack& pack) {
     sh.slot("shadow", "shadow", "shadow", "ffffff8c");
     AtlasBuilder shadowAtlas("paper_shadow", 512, 256);
     addParts(shadowAtlas, sh, {{"shadow", "shadow", "shadow", Box{0, -470, 280, 70}, [](cairo_t* cr) {
-                                   softShadow(cr, 0, -470, 130, 28, 0.9);
-                               }}});
+                                    softShadow(cr, 0, -470, 130, 28, 0.9);
+                                }}});
     // The shadow runs along the floor under the flying letter.
     sh.translate("aniXin01yin", "shadow", {{0, -520, 0}, {0.7, -160, 0}, {1.4, 120, 0}, {2.0, 0, 0}});
     sh.scale("aniXin01yin", "shadow", {{0, 0.3, 0.3}, {2.0, 1, 1}});
@@ -385,7 +411,8 @@ void writeStoryDog(Pack& pack) {
     sk.bone("mouth", "face02", 0, 345);
     sk.bone("alert", "face02", 200, 680);
     for (const char* s : {"tail", "legBL", "legBR", "body", "legFL", "legFR"}) {
-        std::string bone = (std::string(s) == "tail") ? "tail" : (std::string(s).rfind("leg", 0) == 0 ? "root" : "bone9");
+        std::string bone =
+            (std::string(s) == "tail") ? "tail" : (std::string(s).rfind("leg", 0) == 0 ? "root" : "bone9");
         sk.slot(s, bone, s);
     }
     sk.slot("face", "face02", "face");
@@ -414,7 +441,8 @@ void writeStoryDog(Pack& pack) {
         {"nose", "nose", "nose", noseBox(), drawNose},
         {"mouth", "mouth_smile", "mouth_smile", mouthBox(), [](cairo_t* cr) { drawMouth(cr, MouthLook::Smile); }},
         {"mouth", "mouth_open", "mouth_open", mouthBox(), [](cairo_t* cr) { drawMouth(cr, MouthLook::Open); }},
-        {"alert", "alert", "alert", Box{200, 680, 90, 150}, [](cairo_t* cr) {
+        {"alert", "alert", "alert", Box{200, 680, 90, 150},
+         [](cairo_t* cr) {
              cairo_new_path(cr);
              roundRect(cr, 180, 640, 40, 100, 18);
              paint(cr, rgb(0xff6b6b));
@@ -428,13 +456,24 @@ void writeStoryDog(Pack& pack) {
     sk.translate("aniGou02", "root", {{0, 0, 0}, {0.15, 0, 70}, {0.35, 0, 0}, {1.5, 0, 0}});
     sk.attachment("aniGou02", "alert", {{0.1, "alert"}, {1.3, ""}});
     sk.scale("aniGou02", "alert", {{0.1, 0.2, 0.2}, {0.25, 1.2, 1.2}, {0.4, 1, 1}});
-    for (const char* eye : {"eyeL", "eyeR"}) sk.scale("aniGou02", eye, {{0, 1, 1}, {0.15, 1.35, 1.35}, {1.2, 1.35, 1.35}, {1.5, 1, 1}});
+    for (const char* eye : {"eyeL", "eyeR"})
+        sk.scale("aniGou02", eye, {{0, 1, 1}, {0.15, 1.35, 1.35}, {1.2, 1.35, 1.35}, {1.5, 1, 1}});
     sk.rotate("aniGou02", "earL", {{0, 0}, {0.15, -20}, {1.2, -20}, {1.5, 0}});
     sk.rotate("aniGou02", "earR", {{0, 0}, {0.15, 20}, {1.2, 20}, {1.5, 0}});
     sk.attachment("aniGou02", "mouth", {{0, "mouth_open"}, {1.3, "mouth_smile"}});
     // Barking at the letter, over and over.
-    sk.attachment("aniGou03", "mouth", {{0, "mouth_open"}, {0.25, "mouth_smile"}, {0.5, "mouth_open"}, {0.75, "mouth_smile"}});
-    sk.translate("aniGou03", "face02", {{0, 0, 0}, {0.125, 0, 12}, {0.25, 0, 0}, {0.375, 0, 12}, {0.5, 0, 0}, {0.625, 0, 12}, {0.75, 0, 0}, {0.875, 0, 12}, {1.0, 0, 0}});
+    sk.attachment("aniGou03", "mouth",
+                  {{0, "mouth_open"}, {0.25, "mouth_smile"}, {0.5, "mouth_open"}, {0.75, "mouth_smile"}});
+    sk.translate("aniGou03", "face02",
+                 {{0, 0, 0},
+                  {0.125, 0, 12},
+                  {0.25, 0, 0},
+                  {0.375, 0, 12},
+                  {0.5, 0, 0},
+                  {0.625, 0, 12},
+                  {0.75, 0, 0},
+                  {0.875, 0, 12},
+                  {1.0, 0, 0}});
     sk.rotate("aniGou03", "tail", {{0, 0}, {0.25, 20}, {0.5, -12}, {0.75, 20}, {1.0, 0}});
     sk.attachment("aniGou03", "eyeL", {{0, "eye_closed"}, {0.25, "eye_open"}, {0.5, "eye_closed"}, {0.75, "eye_open"}});
     sk.attachment("aniGou03", "eyeR", {{0, "eye_closed"}, {0.25, "eye_open"}, {0.5, "eye_closed"}, {0.75, "eye_open"}});

@@ -19,9 +19,15 @@ void verticalGradient(cairo_t* cr, double x, double y, double w, double h, Rgb t
 
 void cloud(cairo_t* cr, double cx, double cy, double s, double alpha) {
     cairo_new_path(cr);
-    smoothClosed(cr, {{cx - 1.0 * s, cy + 0.25 * s}, {cx - 0.85 * s, cy - 0.15 * s}, {cx - 0.45 * s, cy - 0.35 * s},
-                      {cx - 0.1 * s, cy - 0.65 * s}, {cx + 0.35 * s, cy - 0.5 * s}, {cx + 0.7 * s, cy - 0.3 * s},
-                      {cx + 1.0 * s, cy + 0.05 * s}, {cx + 0.8 * s, cy + 0.32 * s}, {cx, cy + 0.36 * s}});
+    smoothClosed(cr, {{cx - 1.0 * s, cy + 0.25 * s},
+                      {cx - 0.85 * s, cy - 0.15 * s},
+                      {cx - 0.45 * s, cy - 0.35 * s},
+                      {cx - 0.1 * s, cy - 0.65 * s},
+                      {cx + 0.35 * s, cy - 0.5 * s},
+                      {cx + 0.7 * s, cy - 0.3 * s},
+                      {cx + 1.0 * s, cy + 0.05 * s},
+                      {cx + 0.8 * s, cy + 0.32 * s},
+                      {cx, cy + 0.36 * s}});
     fillFlat(cr, kWhite, alpha);
     outline(cr, std::max(2.0, s * 0.04), rgb(0xbcd9f0), alpha);
 }
@@ -57,8 +63,12 @@ void balloon(cairo_t* cr, double cx, double cy, double r, Rgb color) {
     smoothOpen(cr, {{cx, cy + r * 1.15}, {cx - r * 0.2, cy + r * 1.8}, {cx + r * 0.15, cy + r * 2.5}});
     strokeRound(cr, 2.5, kInk, 0.7);
     cairo_new_path(cr);
-    smoothClosed(cr, {{cx, cy - r}, {cx + r * 0.85, cy - r * 0.3}, {cx + r * 0.6, cy + r * 0.7}, {cx, cy + r * 1.1},
-                      {cx - r * 0.6, cy + r * 0.7}, {cx - r * 0.85, cy - r * 0.3}});
+    smoothClosed(cr, {{cx, cy - r},
+                      {cx + r * 0.85, cy - r * 0.3},
+                      {cx + r * 0.6, cy + r * 0.7},
+                      {cx, cy + r * 1.1},
+                      {cx - r * 0.6, cy + r * 0.7},
+                      {cx - r * 0.85, cy - r * 0.3}});
     fillShaded(cr, color);
     outline(cr, 4);
     shine(cr, cx - r * 0.35, cy - r * 0.35, r * 0.2, r * 0.12, -40, 0.6);
@@ -120,7 +130,12 @@ void drawPhotoScene(cairo_t* cr, int number, double w, double h) {
             cloud(cr, w * 0.3, h * 0.1, w * 0.13);
             cloud(cr, w * 0.75, h * 0.18, w * 0.1);
             cairo_new_path(cr);
-            smoothClosed(cr, {{-40, h * 0.62}, {w * 0.3, h * 0.5}, {w * 0.7, h * 0.55}, {w + 40, h * 0.48}, {w + 40, h + 40}, {-40, h + 40}});
+            smoothClosed(cr, {{-40, h * 0.62},
+                              {w * 0.3, h * 0.5},
+                              {w * 0.7, h * 0.55},
+                              {w + 40, h * 0.48},
+                              {w + 40, h + 40},
+                              {-40, h + 40}});
             fillShaded(cr, rgb(0x9ee07f));
             outline(cr, 5);
             tree(cr, w * 0.15, h * 0.6, w * 0.22);
@@ -143,7 +158,8 @@ void drawPhotoScene(cairo_t* cr, int number, double w, double h) {
             bunting(cr, -10, w + 10, h * 0.05, 60);
             bunting(cr, -10, w + 10, h * 0.16, 50);
             static const Rgb c[] = {rgb(0xff6b6b), rgb(0x6fb8ff), rgb(0xffd45c), rgb(0x7fd47f), rgb(0xb58cff)};
-            for (int i = 0; i < 6; ++i) balloon(cr, w * (0.1 + i * 0.16), h * (0.35 + 0.06 * (i % 2)), w * 0.06, c[i % 5]);
+            for (int i = 0; i < 6; ++i)
+                balloon(cr, w * (0.1 + i * 0.16), h * (0.35 + 0.06 * (i % 2)), w * 0.06, c[i % 5]);
             for (int i = 0; i < 40; ++i) {
                 cairo_new_path(cr);
                 roundRect(cr, rng.range(0, w), rng.range(0, h * 0.68), 12, 6, 2);
@@ -154,7 +170,8 @@ void drawPhotoScene(cairo_t* cr, int number, double w, double h) {
         }
         case 4: {  // starry night
             verticalGradient(cr, 0, 0, w, h, rgb(0x2d2a6e), rgb(0x6c4fa8));
-            for (int i = 0; i < 60; ++i) sparkleStar(cr, rng.range(0, w), rng.range(0, h * 0.75), rng.range(4, 12), rgb(0xfff3b0));
+            for (int i = 0; i < 60; ++i)
+                sparkleStar(cr, rng.range(0, w), rng.range(0, h * 0.75), rng.range(4, 12), rgb(0xfff3b0));
             cairo_new_path(cr);
             ellipse(cr, w * 0.25, h * 0.15, w * 0.1, w * 0.1);
             fillShaded(cr, rgb(0xfff0b8));
@@ -167,7 +184,8 @@ void drawPhotoScene(cairo_t* cr, int number, double w, double h) {
                 outline(cr, 4);
             }
             cairo_new_path(cr);
-            smoothClosed(cr, {{-40, h * 0.8}, {w * 0.4, h * 0.72}, {w + 40, h * 0.78}, {w + 40, h + 40}, {-40, h + 40}});
+            smoothClosed(cr,
+                         {{-40, h * 0.8}, {w * 0.4, h * 0.72}, {w + 40, h * 0.78}, {w + 40, h + 40}, {-40, h + 40}});
             fillShaded(cr, rgb(0x4a3f8a));
             outline(cr, 5);
             break;
@@ -176,7 +194,12 @@ void drawPhotoScene(cairo_t* cr, int number, double w, double h) {
             verticalGradient(cr, 0, 0, w, h, rgb(0xffd6ec), rgb(0xe0f0ff));
             for (int i = 0; i < 5; ++i) cloud(cr, rng.range(60, w - 60), rng.range(h * 0.05, h * 0.3), w * 0.09, 0.9);
             cairo_new_path(cr);
-            smoothClosed(cr, {{-40, h * 0.7}, {w * 0.25, h * 0.62}, {w * 0.6, h * 0.68}, {w + 40, h * 0.6}, {w + 40, h + 40}, {-40, h + 40}});
+            smoothClosed(cr, {{-40, h * 0.7},
+                              {w * 0.25, h * 0.62},
+                              {w * 0.6, h * 0.68},
+                              {w + 40, h * 0.6},
+                              {w + 40, h + 40},
+                              {-40, h + 40}});
             fillShaded(cr, rgb(0xffb3d9));
             outline(cr, 5);
             for (int i = 0; i < 5; ++i) {

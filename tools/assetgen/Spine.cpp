@@ -7,7 +7,9 @@ namespace assetgen {
 
 namespace {
 
-Json easeCurve() { return Json::floats({0.25, 0.0, 0.75, 1.0}); }
+Json easeCurve() {
+    return Json::floats({0.25, 0.0, 0.75, 1.0});
+}
 
 template <class Keys, class Fill>
 Json keyList(const Keys& keys, Fill fill) {
@@ -175,16 +177,16 @@ void SpineSkeleton::rotate(const std::string& anim, const std::string& bone, con
 
 void SpineSkeleton::translate(const std::string& anim, const std::string& bone, const std::vector<Key2>& keys) {
     timelines(anim, "bones", bone).set("translate", keyList(keys, [](Json& k, const Key2& v) {
-        k.set("x", v.x);
-        k.set("y", v.y);
-    }));
+                                           k.set("x", v.x);
+                                           k.set("y", v.y);
+                                       }));
 }
 
 void SpineSkeleton::scale(const std::string& anim, const std::string& bone, const std::vector<Key2>& keys) {
     timelines(anim, "bones", bone).set("scale", keyList(keys, [](Json& k, const Key2& v) {
-        k.set("x", v.x);
-        k.set("y", v.y);
-    }));
+                                           k.set("x", v.x);
+                                           k.set("y", v.y);
+                                       }));
 }
 
 void SpineSkeleton::attachment(const std::string& anim, const std::string& slot,
@@ -223,6 +225,8 @@ void SpineSkeleton::events(const std::string& anim, const std::vector<std::pair<
     _root["animations"][anim].set("events", std::move(list));
 }
 
-std::string SpineSkeleton::dump() const { return _root.dump(true); }
+std::string SpineSkeleton::dump() const {
+    return _root.dump(true);
+}
 
 }  // namespace assetgen

@@ -23,8 +23,8 @@ public:
     // Attachments, placed by their centre in world coordinates.
     void region(const std::string& skin, const std::string& slot, const std::string& attachment,
                 const std::string& path, double cx, double cy, double w, double h);
-    void mesh(const std::string& skin, const std::string& slot, const std::string& attachment,
-              const std::string& path, double cx, double cy, double w, double h);
+    void mesh(const std::string& skin, const std::string& slot, const std::string& attachment, const std::string& path,
+              double cx, double cy, double w, double h);
     void boundingBox(const std::string& skin, const std::string& slot, const std::string& attachment,
                      const std::vector<double>& worldXY);
     void event(const std::string& name);

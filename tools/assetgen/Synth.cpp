@@ -43,18 +43,24 @@ Sound::Sound(double seconds, bool loopIt) : samples(size_t(std::lround(seconds *
 void Sound::add(long index, double value) {
     long n = long(samples.size());
     if (n == 0) return;
-    if (loop) index = ((index % n) + n) % n;
-    else if (index < 0 || index >= n) return;
+    if (loop)
+        index = ((index % n) + n) % n;
+    else if (index < 0 || index >= n)
+        return;
     samples[size_t(index)] += float(value);
 }
 
 double waveAt(Wave wave, double phase) {
     double p = phase - std::floor(phase);
     switch (wave) {
-        case Wave::Sine: return std::sin(2 * M_PI * p);
-        case Wave::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-        case Wave::Square: return p < 0.5 ? 0.7 : -0.7;
-        case Wave::Saw: return 2 * p - 1;
+        case Wave::Sine:
+            return std::sin(2 * M_PI * p);
+        case Wave::Triangle:
+            return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+        case Wave::Square:
+            return p < 0.5 ? 0.7 : -0.7;
+        case Wave::Saw:
+            return 2 * p - 1;
     }
     return 0;
 }
@@ -102,7 +108,9 @@ void addVoice(Sound& s, const Voice& v) {
     }
 }
 
-double midiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiToHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 void addNote(Sound& s, Instrument inst, double start, double duration, int midi, double amp) {
     double f = midiToHz(midi);

@@ -12,8 +12,8 @@ namespace assetgen {
 // thread in any order and still give the same bytes.
 struct Task {
     std::string name;
-    double weight = 1.0;   // rough cost, heavier tasks are started first
-    bool visual = true;    // draws pictures (the contact sheet runs only these)
+    double weight = 1.0;  // rough cost, heavier tasks are started first
+    bool visual = true;   // draws pictures (the contact sheet runs only these)
     std::function<void(Pack&)> run;
 };
 using Tasks = std::vector<Task>;

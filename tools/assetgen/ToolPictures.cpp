@@ -14,29 +14,31 @@ namespace assetgen {
 
 const ToolLook& toolLook(int id) {
     static const ToolLook looks[kToolCount] = {
-        {150, 150, {}},                                   // ball
-        {150, 230, {}},                                   // bottle
-        {220, 150, {{"brush_rect", 10, 64, 110, 74}}},    // brush
-        {110, 170, {}},                                   // clipper
-        {240, 220, {{"dry_rect", -150, 110, 160, 150}}},  // dryer
-        {150, 110, {}},                                   // nailClipper
-        {190, 230, {{"nozzle_rect", -130, 30, 150, 150}}},// nozzle
-        {60, 200, {}},                                    // pencil
-        {130, 250, {{"pipe_rect", 0, 196, 56, 54}}},      // pipe
-        {150, 210, {}},                                   // razor
-        {140, 220, {}},                                   // scissors_all
-        {150, 280, {}},                                   // vail_nose
-        {160, 190, {{"bowl", 80, 26, 160, 84}}},          // woodenBrush (the bowl is a picture too)
-        {150, 280, {}},                                   // vail_all
-        {140, 220, {}},                                   // scissors_body
-        {110, 170, {}},                                   // clipper_face
-        {120, 200, {}},                                   // scissors_ear
-        {150, 280, {}},                                   // vail_beardBubble
+        {150, 150, {}},                                     // ball
+        {150, 230, {}},                                     // bottle
+        {220, 150, {{"brush_rect", 10, 64, 110, 74}}},      // brush
+        {110, 170, {}},                                     // clipper
+        {240, 220, {{"dry_rect", -150, 110, 160, 150}}},    // dryer
+        {150, 110, {}},                                     // nailClipper
+        {190, 230, {{"nozzle_rect", -130, 30, 150, 150}}},  // nozzle
+        {60, 200, {}},                                      // pencil
+        {130, 250, {{"pipe_rect", 0, 196, 56, 54}}},        // pipe
+        {150, 210, {}},                                     // razor
+        {140, 220, {}},                                     // scissors_all
+        {150, 280, {}},                                     // vail_nose
+        {160, 190, {{"bowl", 80, 26, 160, 84}}},            // woodenBrush (the bowl is a picture too)
+        {150, 280, {}},                                     // vail_all
+        {140, 220, {}},                                     // scissors_body
+        {110, 170, {}},                                     // clipper_face
+        {120, 200, {}},                                     // scissors_ear
+        {150, 280, {}},                                     // vail_beardBubble
     };
     return looks[(id < 0 || id >= kToolCount) ? 0 : id];
 }
 
-std::string toolPicture(int id) { return std::string("game/p003_game/tool/") + toolName(id) + ".png"; }
+std::string toolPicture(int id) {
+    return std::string("game/p003_game/tool/") + toolName(id) + ".png";
+}
 
 namespace {
 
@@ -111,7 +113,9 @@ void clipper(cairo_t* cr, Rgb body) {
 void cloth(cairo_t* cr, Rgb c, int pattern) {
     // A folded cloth held at the bottom; its top edge is what wipes.
     cairo_new_path(cr);
-    smoothClosed(cr, {{14, 16}, {75, 6}, {136, 16}, {140, 120}, {132, 220}, {138, 268}, {75, 276}, {12, 268}, {18, 220}, {10, 120}});
+    smoothClosed(
+        cr,
+        {{14, 16}, {75, 6}, {136, 16}, {140, 120}, {132, 220}, {138, 268}, {75, 276}, {12, 268}, {18, 220}, {10, 120}});
     fillShaded(cr, c);
     cairo_save(cr);
     cairo_clip_preserve(cr);
@@ -205,7 +209,9 @@ void drawTool(cairo_t* cr, int id, int w, int h) {
                 }
             }
             break;
-        case 3: clipper(cr, kHandleBlue); break;
+        case 3:
+            clipper(cr, kHandleBlue);
+            break;
         case 4:  // hair dryer pointing left
             cairo_new_path(cr);
             smoothClosed(cr, {{150, 110}, {190, 112}, {206, 200}, {196, 214}, {170, 210}, {150, 130}});
@@ -316,12 +322,24 @@ void drawTool(cairo_t* cr, int id, int w, int h) {
                 cairo_new_path(cr);
             }
             break;
-        case 10: scissors(cr, w, h, kHandlePink, 1.0); break;
-        case 14: scissors(cr, w, h, kHandleBlue, 1.0); break;
-        case 16: scissors(cr, w, h, kHandleYellow, 0.84); break;
-        case 11: cloth(cr, rgb(0x9fd8ff), 2); break;
-        case 13: cloth(cr, rgb(0xffa8c8), 0); break;
-        case 17: cloth(cr, rgb(0xa8e6a0), 1); break;
+        case 10:
+            scissors(cr, w, h, kHandlePink, 1.0);
+            break;
+        case 14:
+            scissors(cr, w, h, kHandleBlue, 1.0);
+            break;
+        case 16:
+            scissors(cr, w, h, kHandleYellow, 0.84);
+            break;
+        case 11:
+            cloth(cr, rgb(0x9fd8ff), 2);
+            break;
+        case 13:
+            cloth(cr, rgb(0xffa8c8), 0);
+            break;
+        case 17:
+            cloth(cr, rgb(0xa8e6a0), 1);
+            break;
         case 12:  // shaving brush loaded with foam, bristles down-left
             cairo_new_path(cr);
             roundRect(cr, 78, 70, 54, 110, 22);
@@ -334,8 +352,11 @@ void drawTool(cairo_t* cr, int id, int w, int h) {
             paint(cr, rgb(0xf2e2c4));
             bubbles(cr, {{{22, 164, 14}}, {{44, 178, 12}}, {{70, 180, 13}}, {{34, 146, 10}}});
             break;
-        case 15: clipper(cr, kHandlePink); break;
-        default: break;
+        case 15:
+            clipper(cr, kHandlePink);
+            break;
+        default:
+            break;
     }
 }
 
@@ -355,16 +376,16 @@ void drawToolPicture(cairo_t* cr, int id) {
 
 void addToolPictureTasks(Tasks& tasks) {
     tasks.push_back({"tools", 1.0, true, [](Pack& pack) {
-        for (int id = 0; id < kToolCount; ++id) {
-            const ToolLook& look = toolLook(id);
-            Pic pic(look.width, look.height);
-            drawTool(pic.cr, id, look.width, look.height);
-            pack.writePng(toolPicture(id), pic.surface);
-        }
-        Pic bowl(160, 84);
-        drawBowl(bowl.cr);
-        pack.writePng("game/p003_game/tool/bowl.png", bowl.surface);
-    }});
+                         for (int id = 0; id < kToolCount; ++id) {
+                             const ToolLook& look = toolLook(id);
+                             Pic pic(look.width, look.height);
+                             drawTool(pic.cr, id, look.width, look.height);
+                             pack.writePng(toolPicture(id), pic.surface);
+                         }
+                         Pic bowl(160, 84);
+                         drawBowl(bowl.cr);
+                         pack.writePng("game/p003_game/tool/bowl.png", bowl.surface);
+                     }});
 }
 
 }  // namespace assetgen

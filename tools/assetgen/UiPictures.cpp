@@ -66,8 +66,12 @@ void slash(cairo_t* cr, double cx, double cy, double r) {
 void arrow(cairo_t* cr, double cx, double cy, double r, int dir) {
     double s = r / 40 * dir;
     cairo_new_path(cr);
-    polygon(cr, {{cx - 20 * s, cy - 9 * r / 40}, {cx + 2 * s, cy - 9 * r / 40}, {cx + 2 * s, cy - 22 * r / 40},
-                 {cx + 24 * s, cy}, {cx + 2 * s, cy + 22 * r / 40}, {cx + 2 * s, cy + 9 * r / 40},
+    polygon(cr, {{cx - 20 * s, cy - 9 * r / 40},
+                 {cx + 2 * s, cy - 9 * r / 40},
+                 {cx + 2 * s, cy - 22 * r / 40},
+                 {cx + 24 * s, cy},
+                 {cx + 2 * s, cy + 22 * r / 40},
+                 {cx + 2 * s, cy + 9 * r / 40},
                  {cx - 20 * s, cy + 9 * r / 40}});
     iconFill(cr, 3 * r / 40);
 }
@@ -75,8 +79,13 @@ void arrow(cairo_t* cr, double cx, double cy, double r, int dir) {
 void house(cairo_t* cr, double cx, double cy, double r) {
     double s = r / 40;
     cairo_new_path(cr);
-    polygon(cr, {{cx, cy - 24 * s}, {cx + 24 * s, cy - 2 * s}, {cx + 16 * s, cy - 2 * s}, {cx + 16 * s, cy + 20 * s},
-                 {cx - 16 * s, cy + 20 * s}, {cx - 16 * s, cy - 2 * s}, {cx - 24 * s, cy - 2 * s}});
+    polygon(cr, {{cx, cy - 24 * s},
+                 {cx + 24 * s, cy - 2 * s},
+                 {cx + 16 * s, cy - 2 * s},
+                 {cx + 16 * s, cy + 20 * s},
+                 {cx - 16 * s, cy + 20 * s},
+                 {cx - 16 * s, cy - 2 * s},
+                 {cx - 24 * s, cy - 2 * s}});
     iconFill(cr, 3 * s);
     cairo_new_path(cr);
     roundRect(cr, cx - 5 * s, cy + 6 * s, 10 * s, 14 * s, 3 * s);
@@ -114,7 +123,11 @@ void heartIcon(cairo_t* cr, double cx, double cy, double r) {
 void trophy(cairo_t* cr, double cx, double cy, double r) {
     double s = r / 40;
     cairo_new_path(cr);
-    smoothClosed(cr, {{cx - 18 * s, cy - 20 * s}, {cx + 18 * s, cy - 20 * s}, {cx + 14 * s, cy}, {cx, cy + 8 * s}, {cx - 14 * s, cy}});
+    smoothClosed(cr, {{cx - 18 * s, cy - 20 * s},
+                      {cx + 18 * s, cy - 20 * s},
+                      {cx + 14 * s, cy},
+                      {cx, cy + 8 * s},
+                      {cx - 14 * s, cy}});
     fillFlat(cr, rgb(0xffd45c));
     outline(cr, 3 * s);
     cairo_new_path(cr);
@@ -127,7 +140,8 @@ void trophy(cairo_t* cr, double cx, double cy, double r) {
     strokeRound(cr, 5 * s, kInk);
     for (int side : {-1, 1}) {
         cairo_new_path(cr);
-        cairo_arc(cr, cx + side * 18 * s, cy - 12 * s, 7 * s, side > 0 ? -M_PI / 2 : M_PI / 2, side > 0 ? M_PI / 2 : 3 * M_PI / 2);
+        cairo_arc(cr, cx + side * 18 * s, cy - 12 * s, 7 * s, side > 0 ? -M_PI / 2 : M_PI / 2,
+                  side > 0 ? M_PI / 2 : 3 * M_PI / 2);
         strokeRound(cr, 3 * s, kInk);
     }
 }
@@ -182,7 +196,10 @@ void picture(cairo_t* cr, double cx, double cy, double r) {
     roundRect(cr, cx - 24 * s, cy - 18 * s, 48 * s, 36 * s, 5 * s);
     iconFill(cr, 3 * s);
     cairo_new_path(cr);
-    polygon(cr, {{cx - 20 * s, cy + 14 * s}, {cx - 6 * s, cy - 2 * s}, {cx + 4 * s, cy + 8 * s}, {cx + 10 * s, cy + 2 * s},
+    polygon(cr, {{cx - 20 * s, cy + 14 * s},
+                 {cx - 6 * s, cy - 2 * s},
+                 {cx + 4 * s, cy + 8 * s},
+                 {cx + 10 * s, cy + 2 * s},
                  {cx + 20 * s, cy + 14 * s}});
     fillFlat(cr, rgb(0x7fd47f));
     outline(cr, 2.5 * s);
@@ -195,8 +212,14 @@ void picture(cairo_t* cr, double cx, double cy, double r) {
 void shareBubble(cairo_t* cr, double cx, double cy, double r) {
     double s = r / 40;
     cairo_new_path(cr);
-    smoothClosed(cr, {{cx - 24 * s, cy - 4 * s}, {cx - 14 * s, cy - 20 * s}, {cx + 14 * s, cy - 20 * s}, {cx + 24 * s, cy - 4 * s},
-                      {cx + 14 * s, cy + 12 * s}, {cx - 8 * s, cy + 12 * s}, {cx - 18 * s, cy + 22 * s}, {cx - 14 * s, cy + 10 * s}});
+    smoothClosed(cr, {{cx - 24 * s, cy - 4 * s},
+                      {cx - 14 * s, cy - 20 * s},
+                      {cx + 14 * s, cy - 20 * s},
+                      {cx + 24 * s, cy - 4 * s},
+                      {cx + 14 * s, cy + 12 * s},
+                      {cx - 8 * s, cy + 12 * s},
+                      {cx - 18 * s, cy + 22 * s},
+                      {cx - 14 * s, cy + 10 * s}});
     iconFill(cr, 3 * s);
     cairo_new_path(cr);
     heart(cr, cx, cy - 4 * s, 18 * s);
@@ -211,7 +234,8 @@ void parents(cairo_t* cr, double cx, double cy, double r) {
         ellipse(cr, cx + p[0] * s, cy + p[1] * s - p[2] * s, p[2] * s, p[2] * s);
         iconFill(cr, 2.5 * s);
         cairo_new_path(cr);
-        smoothClosed(cr, {{cx + (p[0] - p[2] * 1.4) * s, cy + 22 * s}, {cx + p[0] * s, cy + (p[1] + 4) * s},
+        smoothClosed(cr, {{cx + (p[0] - p[2] * 1.4) * s, cy + 22 * s},
+                          {cx + p[0] * s, cy + (p[1] + 4) * s},
                           {cx + (p[0] + p[2] * 1.4) * s, cy + 22 * s}});
         iconFill(cr, 2.5 * s);
     }
@@ -244,7 +268,8 @@ void writeUi(Pack& pack) {
     writeButton(pack, "button/menu.png", 110, purple, lines);
     writeButton(pack, "button/menu_opened.png", 110, pink, cross);
     writeButton(pack, "button/home.png", 100, orange, house);
-    writeButton(pack, "button/back.png", 100, blue, [](cairo_t* c, double x, double y, double r) { arrow(c, x, y, r, -1); });
+    writeButton(pack, "button/back.png", 100, blue,
+                [](cairo_t* c, double x, double y, double r) { arrow(c, x, y, r, -1); });
     writeButton(pack, "button/music_on.png", 100, green, musicNote);
     writeButton(pack, "button/music_off.png", 100, rgb(0xb8c0cc), [](cairo_t* c, double x, double y, double r) {
         musicNote(c, x, y, r);
@@ -258,7 +283,8 @@ void writeUi(Pack& pack) {
     writeButton(pack, "button/camera.png", 100, blue, camera);
     writeButton(pack, "button/rate.png", 100, pink, parents);
     writeButton(pack, "button/award.png", 100, yellow, trophy);
-    writeButton(pack, "button/next.png", 130, green, [](cairo_t* c, double x, double y, double r) { arrow(c, x, y, r, 1); });
+    writeButton(pack, "button/next.png", 130, green,
+                [](cairo_t* c, double x, double y, double r) { arrow(c, x, y, r, 1); });
     writeButton(pack, "button/forParents.png", 110, pink, parents);
     writeButton(pack, "button/uiButton014.png", 110, blue, letterI);
     writeButton(pack, "button/uiButton015.png", 110, green, musicNote);
@@ -268,9 +294,16 @@ void writeUi(Pack& pack) {
     });
     writeButton(pack, "button/uiButton017.png", 150, yellow, trophy);
 
-    struct Share { const char* name; Rgb color; Icon icon; };
-    const Share shares[] = {{"close", red, cross}, {"contest", yellow, trophy}, {"facebook", blue, shareBubble},
-                            {"email", orange, envelope}, {"photos", green, picture}};
+    struct Share {
+        const char* name;
+        Rgb color;
+        Icon icon;
+    };
+    const Share shares[] = {{"close", red, cross},
+                            {"contest", yellow, trophy},
+                            {"facebook", blue, shareBubble},
+                            {"email", orange, envelope},
+                            {"photos", green, picture}};
     for (const Share& s : shares) {
         int size = std::string(s.name) == "close" ? 100 : 130;
         writeButton(pack, std::string("button/snapshot/") + s.name + ".png", size, s.color, s.icon);

@@ -105,7 +105,13 @@ void dotPattern(cairo_t* cr, double x0, double x1, double y0, double y1, double 
 void torso(cairo_t* cr, int n, const Palette& p) {
     auto body = [&] { bodyPath(cr); };
     switch (n) {
-        case 1: cover(cr, body, 110, 1e4, p.main, [&] { cairo_new_path(cr); star(cr, 0, 190, 40, 18, 5, 0); paint(cr, p.accent, 4); }); break;
+        case 1:
+            cover(cr, body, 110, 1e4, p.main, [&] {
+                cairo_new_path(cr);
+                star(cr, 0, 190, 40, 18, 5, 0);
+                paint(cr, p.accent, 4);
+            });
+            break;
         case 2:
             cover(cr, body, 40, 250, p.main, [&] {
                 cairo_new_path(cr);
@@ -118,9 +124,15 @@ void torso(cairo_t* cr, int n, const Palette& p) {
                 }
             });
             break;
-        case 3: cover(cr, body, 130, 1e4, p.main, [&] { dotPattern(cr, -140, 140, 150, 330, 34, 6, p.accent); }); break;
-        case 4: cover(cr, body, 36, 1e4, p.main, [&] { stripes(cr, 96, 96, 1, 22, p.accent); }); break;
-        case 5: cover(cr, body, 100, 1e4, p.main, [&] { stripes(cr, 130, 330, 40, 10, lighter(p.accent, 0.55)); }); break;
+        case 3:
+            cover(cr, body, 130, 1e4, p.main, [&] { dotPattern(cr, -140, 140, 150, 330, 34, 6, p.accent); });
+            break;
+        case 4:
+            cover(cr, body, 36, 1e4, p.main, [&] { stripes(cr, 96, 96, 1, 22, p.accent); });
+            break;
+        case 5:
+            cover(cr, body, 100, 1e4, p.main, [&] { stripes(cr, 130, 330, 40, 10, lighter(p.accent, 0.55)); });
+            break;
         case 6:
             cover(cr, body, 90, 1e4, p.main, [&] {
                 stripes(cr, 104, 104, 1, 14, p.accent);
@@ -170,29 +182,42 @@ void torso(cairo_t* cr, int n, const Palette& p) {
                 cairo_new_path(cr);
             });
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void sleeve(cairo_t* cr, int n, const Palette& p, int side) {
     auto leg = [&] { frontLegPath(cr, side); };
     switch (n) {
-        case 1: cover(cr, leg, 150, 1e4, p.main, [] {}); break;
-        case 5: cover(cr, leg, 140, 1e4, p.main, [&] { stripes(cr, 150, 150, 1, 10, p.accent); }); break;
-        case 6: cover(cr, leg, 70, 1e4, p.main, [&] { stripes(cr, 84, 84, 1, 12, p.accent); }); break;
-        case 8: cover(cr, leg, 80, 1e4, p.main, [&] { stripes(cr, 92, 92, 1, 10, p.accent); }); break;
-        case 9: cover(cr, leg, 76, 1e4, p.main, [&] { dotPattern(cr, -200, 200, 90, 220, 30, 6, p.accent); }); break;
-        default: break;
+        case 1:
+            cover(cr, leg, 150, 1e4, p.main, [] {});
+            break;
+        case 5:
+            cover(cr, leg, 140, 1e4, p.main, [&] { stripes(cr, 150, 150, 1, 10, p.accent); });
+            break;
+        case 6:
+            cover(cr, leg, 70, 1e4, p.main, [&] { stripes(cr, 84, 84, 1, 12, p.accent); });
+            break;
+        case 8:
+            cover(cr, leg, 80, 1e4, p.main, [&] { stripes(cr, 92, 92, 1, 10, p.accent); });
+            break;
+        case 9:
+            cover(cr, leg, 76, 1e4, p.main, [&] { dotPattern(cr, -200, 200, 90, 220, 30, 6, p.accent); });
+            break;
+        default:
+            break;
     }
 }
 
 void trouser(cairo_t* cr, int n, const Palette& p, int side) {
     auto leg = [&] { backLegPath(cr, side); };
-    if (n == 2) cover(cr, leg, 44, 1e4, p.main, [&] {
-        cairo_new_path(cr);
-        roundRect(cr, side * 140.0 - 22, 90, 44, 36, 8);
-        paint(cr, lighter(p.main, 0.2), 3);
-    });
+    if (n == 2)
+        cover(cr, leg, 44, 1e4, p.main, [&] {
+            cairo_new_path(cr);
+            roundRect(cr, side * 140.0 - 22, 90, 44, 36, 8);
+            paint(cr, lighter(p.main, 0.2), 3);
+        });
     if (n == 9) cover(cr, leg, 40, 1e4, p.main, [&] { dotPattern(cr, -260, 260, 50, 200, 30, 6, p.accent); });
 }
 
@@ -230,7 +255,17 @@ void collar(cairo_t* cr, int n, const Palette& p) {
 void skirt(cairo_t* cr, int n, const Palette& p) {
     if (n == 3) {
         cairo_new_path(cr);
-        smoothClosed(cr, {{-120, 150}, {120, 150}, {170, 60}, {180, 30}, {120, 24}, {60, 34}, {0, 24}, {-60, 34}, {-120, 24}, {-180, 30}, {-170, 60}});
+        smoothClosed(cr, {{-120, 150},
+                          {120, 150},
+                          {170, 60},
+                          {180, 30},
+                          {120, 24},
+                          {60, 34},
+                          {0, 24},
+                          {-60, 34},
+                          {-120, 24},
+                          {-180, 30},
+                          {-170, 60}});
         paint(cr, p.main);
         dotPattern(cr, -150, 150, 50, 130, 36, 6, p.accent);
         cairo_new_path(cr);
@@ -250,11 +285,22 @@ void skirt(cairo_t* cr, int n, const Palette& p) {
 void cape(cairo_t* cr, int n, const Palette& p) {
     if (n == 4) {
         cairo_new_path(cr);
-        smoothClosed(cr, {{-120, 330}, {120, 330}, {200, 120}, {220, 60}, {150, 70}, {80, 56}, {0, 70}, {-80, 56}, {-150, 70}, {-220, 60}, {-200, 120}});
+        smoothClosed(cr, {{-120, 330},
+                          {120, 330},
+                          {200, 120},
+                          {220, 60},
+                          {150, 70},
+                          {80, 56},
+                          {0, 70},
+                          {-80, 56},
+                          {-150, 70},
+                          {-220, 60},
+                          {-200, 120}});
         paint(cr, p.accent);
     } else if (n == 8) {  // hood and back of the raincoat
         cairo_new_path(cr);
-        smoothClosed(cr, {{-140, 330}, {-190, 230}, {-180, 90}, {-100, 60}, {100, 60}, {180, 90}, {190, 230}, {140, 330}});
+        smoothClosed(cr,
+                     {{-140, 330}, {-190, 230}, {-180, 90}, {-100, 60}, {100, 60}, {180, 90}, {190, 230}, {140, 330}});
         paint(cr, darker(p.main, 0.08));
     }
 }
@@ -293,11 +339,13 @@ void tailBow(cairo_t* cr, const Palette& p) {
 
 void belt(cairo_t* cr, int n, const Palette& p) {
     Rgb c = n == 2 ? darker(p.main, 0.2) : p.extra;
-    cover(cr, [&] { bodyPath(cr); }, 104, 136, c, [&] {
-        cairo_new_path(cr);
-        roundRect(cr, -22, 106, 44, 28, 6);
-        paint(cr, rgb(0xffd45c), 4);
-    });
+    cover(
+        cr, [&] { bodyPath(cr); }, 104, 136, c,
+        [&] {
+            cairo_new_path(cr);
+            roundRect(cr, -22, 106, 44, 28, 6);
+            paint(cr, rgb(0xffd45c), 4);
+        });
 }
 
 void scarf(cairo_t* cr, const Palette& p) {
@@ -321,18 +369,30 @@ void scarf(cairo_t* cr, const Palette& p) {
 
 void drawCloth(cairo_t* cr, int n, const std::string& slot) {
     const Palette& p = kClothColors[n - 1];
-    if (slot == "dress02") torso(cr, n, p);
-    else if (slot == "dress04") sleeve(cr, n, p, -1);
-    else if (slot == "dress05") sleeve(cr, n, p, 1);
-    else if (slot == "dress10") trouser(cr, n, p, -1);
-    else if (slot == "dress11") trouser(cr, n, p, 1);
-    else if (slot == "dress03") collar(cr, n, p);
-    else if (slot == "dress12") skirt(cr, n, p);
-    else if (slot == "dress13") cape(cr, n, p);
-    else if (slot == "dress14") bowOrEmblem(cr, n, p);
-    else if (slot == "dress15") tailBow(cr, p);
-    else if (slot == "dress16") belt(cr, n, p);
-    else if (slot == "dress17") scarf(cr, p);
+    if (slot == "dress02")
+        torso(cr, n, p);
+    else if (slot == "dress04")
+        sleeve(cr, n, p, -1);
+    else if (slot == "dress05")
+        sleeve(cr, n, p, 1);
+    else if (slot == "dress10")
+        trouser(cr, n, p, -1);
+    else if (slot == "dress11")
+        trouser(cr, n, p, 1);
+    else if (slot == "dress03")
+        collar(cr, n, p);
+    else if (slot == "dress12")
+        skirt(cr, n, p);
+    else if (slot == "dress13")
+        cape(cr, n, p);
+    else if (slot == "dress14")
+        bowOrEmblem(cr, n, p);
+    else if (slot == "dress15")
+        tailBow(cr, p);
+    else if (slot == "dress16")
+        belt(cr, n, p);
+    else if (slot == "dress17")
+        scarf(cr, p);
 }
 
 // Shoes: every pair covers all four paws except the bunny slippers, which are front paws only.
@@ -347,9 +407,11 @@ void drawShoe(cairo_t* cr, int n, const std::string& slot) {
     Rgb c = colors[n - 1];
     bool front = slot == "dress06" || slot == "dress07";
     int side = (slot == "dress06" || slot == "dress08") ? -1 : 1;
-    double cx = front ? 64.0 * side : 160.0 * side, w = front ? 56 : 58, top = (n == 2 || n == 6 || n == 9 || n == 4) ? 58 : 34;
+    double cx = front ? 64.0 * side : 160.0 * side, w = front ? 56 : 58,
+           top = (n == 2 || n == 6 || n == 9 || n == 4) ? 58 : 34;
     cairo_new_path(cr);
-    smoothClosed(cr, {{cx - w, -6}, {cx + w, -6}, {cx + w + 4, 16}, {cx + w - 6, top}, {cx - w + 6, top}, {cx - w - 4, 16}});
+    smoothClosed(
+        cr, {{cx - w, -6}, {cx + w, -6}, {cx + w + 4, 16}, {cx + w - 6, top}, {cx - w + 6, top}, {cx - w - 4, 16}});
     fillShaded(cr, c);
     cairo_save(cr);
     cairo_clip_preserve(cr);
@@ -401,8 +463,21 @@ void drawHair(cairo_t* cr, int n) {
     Rgb c = colors[n - 1];
     auto cap = [&](Rgb color) {
         cairo_new_path(cr);
-        smoothClosed(cr, {{-206, 480}, {-196, 580}, {-140, 650}, {0, 676}, {140, 650}, {196, 580}, {206, 480},
-                          {176, 470}, {150, 540}, {90, 556}, {30, 540}, {-30, 556}, {-90, 540}, {-150, 546}, {-178, 470}});
+        smoothClosed(cr, {{-206, 480},
+                          {-196, 580},
+                          {-140, 650},
+                          {0, 676},
+                          {140, 650},
+                          {196, 580},
+                          {206, 480},
+                          {176, 470},
+                          {150, 540},
+                          {90, 556},
+                          {30, 540},
+                          {-30, 556},
+                          {-90, 540},
+                          {-150, 546},
+                          {-178, 470}});
         paint(cr, color);
         for (double x : {-100.0, -20.0, 60.0, 130.0}) {
             cairo_new_path(cr);
@@ -420,10 +495,17 @@ void drawHair(cairo_t* cr, int n) {
         }
     };
     switch (n) {
-        case 1: cap(c); curls({c, lighter(c, 0.2)}); break;
-        case 2: cap(c); break;
+        case 1:
+            cap(c);
+            curls({c, lighter(c, 0.2)});
+            break;
+        case 2:
+            cap(c);
+            break;
         case 3:
-            for (int i = 0; i < 5; ++i) tuft(cr, {-40.0 + i * 20, 600}, 90 + (i - 2) * 6, 110 - std::abs(i - 2) * 14, 40, i % 2 ? c : lighter(c, 0.2));
+            for (int i = 0; i < 5; ++i)
+                tuft(cr, {-40.0 + i * 20, 600}, 90 + (i - 2) * 6, 110 - std::abs(i - 2) * 14, 40,
+                     i % 2 ? c : lighter(c, 0.2));
             break;
         case 4:
             cap(c);
@@ -440,13 +522,18 @@ void drawHair(cairo_t* cr, int n) {
             }
             cap(c);
             break;
-        case 6: cap(rgb(0xffd45c)); curls({rgb(0xff6f6f), rgb(0xffa25c), rgb(0xffd45c), rgb(0x7fd47f), rgb(0x6fb8ff), rgb(0xb58cff)}); break;
+        case 6:
+            cap(rgb(0xffd45c));
+            curls({rgb(0xff6f6f), rgb(0xffa25c), rgb(0xffd45c), rgb(0x7fd47f), rgb(0x6fb8ff), rgb(0xb58cff)});
+            break;
         case 7:
             cap(c);
             for (int i = 0; i < 7; ++i) {
                 double x = -150 + i * 50;
                 cairo_new_path(cr);
-                polygon(cr, {{x - 26, 620 - std::abs(x) * 0.3}, {x, 700 - std::abs(x) * 0.35}, {x + 26, 620 - std::abs(x) * 0.3}});
+                polygon(cr, {{x - 26, 620 - std::abs(x) * 0.3},
+                             {x, 700 - std::abs(x) * 0.35},
+                             {x + 26, 620 - std::abs(x) * 0.3}});
                 paint(cr, i % 2 ? c : lighter(c, 0.2), 5);
             }
             break;
@@ -531,36 +618,41 @@ void drawGarment(cairo_t* cr, int cloth, int shoes, int hair, const std::string&
 
 void addWardrobeTasks(Tasks& tasks) {
     tasks.push_back({"clothes", 1.5, true, [](Pack& pack) {
-        for (int n = 1; n <= kClothCount; ++n) {
-            for (const std::string& slot : clothSlots()) {
-                if (clothCovers(n, slot)) writeSlotPicture(pack, slot, n, [&](cairo_t* cr) { drawCloth(cr, n, slot); });
-            }
-            char icon[64];
-            std::snprintf(icon, sizeof icon, "game/p003_game/icon/cloth%02d.png", n);
-            writeGarmentIcon(pack, icon, [&](const std::string& s) { return clothCovers(n, s); },
-                             [&](cairo_t* cr, const std::string& s) { drawCloth(cr, n, s); });
-        }
-    }});
+                         for (int n = 1; n <= kClothCount; ++n) {
+                             for (const std::string& slot : clothSlots()) {
+                                 if (clothCovers(n, slot))
+                                     writeSlotPicture(pack, slot, n, [&](cairo_t* cr) { drawCloth(cr, n, slot); });
+                             }
+                             char icon[64];
+                             std::snprintf(icon, sizeof icon, "game/p003_game/icon/cloth%02d.png", n);
+                             writeGarmentIcon(
+                                 pack, icon, [&](const std::string& s) { return clothCovers(n, s); },
+                                 [&](cairo_t* cr, const std::string& s) { drawCloth(cr, n, s); });
+                         }
+                     }});
     tasks.push_back({"shoes", 0.8, true, [](Pack& pack) {
-        for (int n = 1; n <= kShoeCount; ++n) {
-            for (const std::string& slot : shoeSlots()) {
-                if (shoeCovers(n, slot)) writeSlotPicture(pack, slot, n, [&](cairo_t* cr) { drawShoe(cr, n, slot); });
-            }
-            char icon[64];
-            std::snprintf(icon, sizeof icon, "game/p003_game/icon/shoes%02d.png", n);
-            writeGarmentIcon(pack, icon, [&](const std::string& s) { return (s == "dress06" || s == "dress07"); },
-                             [&](cairo_t* cr, const std::string& s) { drawShoe(cr, n, s); });
-        }
-    }});
+                         for (int n = 1; n <= kShoeCount; ++n) {
+                             for (const std::string& slot : shoeSlots()) {
+                                 if (shoeCovers(n, slot))
+                                     writeSlotPicture(pack, slot, n, [&](cairo_t* cr) { drawShoe(cr, n, slot); });
+                             }
+                             char icon[64];
+                             std::snprintf(icon, sizeof icon, "game/p003_game/icon/shoes%02d.png", n);
+                             writeGarmentIcon(
+                                 pack, icon, [&](const std::string& s) { return (s == "dress06" || s == "dress07"); },
+                                 [&](cairo_t* cr, const std::string& s) { drawShoe(cr, n, s); });
+                         }
+                     }});
     tasks.push_back({"hair", 0.8, true, [](Pack& pack) {
-        for (int n = 1; n <= kHairCount; ++n) {
-            writeSlotPicture(pack, "dress01", n, [&](cairo_t* cr) { drawHair(cr, n); });
-            char icon[64];
-            std::snprintf(icon, sizeof icon, "game/p003_game/icon/hair%02d.png", n);
-            writeGarmentIcon(pack, icon, [](const std::string& s) { return s == "dress01"; },
-                             [&](cairo_t* cr, const std::string&) { drawHair(cr, n); });
-        }
-    }});
+                         for (int n = 1; n <= kHairCount; ++n) {
+                             writeSlotPicture(pack, "dress01", n, [&](cairo_t* cr) { drawHair(cr, n); });
+                             char icon[64];
+                             std::snprintf(icon, sizeof icon, "game/p003_game/icon/hair%02d.png", n);
+                             writeGarmentIcon(
+                                 pack, icon, [](const std::string& s) { return s == "dress01"; },
+                                 [&](cairo_t* cr, const std::string&) { drawHair(cr, n); });
+                         }
+                     }});
 }
 
 }  // namespace assetgen

@@ -25,7 +25,9 @@
 // its mutex) and the font face (cairo locks it). cairo itself, not built with the sanitizer,
 // recycles patterns and paths between threads through lock-free free lists whose atomics the
 // sanitizer cannot see, and every report inside it is that recycling.
-extern "C" const char* __tsan_default_suppressions() { return "race:libcairo.so\n"; }
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libcairo.so\n";
+}
 #endif
 
 namespace assetgen {
@@ -82,19 +84,26 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--font") font = value();
-        else if (a == "--contact-sheet") sheet = value();
-        else if (a == "--width") sheetWidth = std::max(200, std::atoi(value().c_str()));
-        else if (a == "--scale") sheetScale = std::clamp(std::atof(value().c_str()), 0.05, 1.0);
-        else if (a == "--threads") threads = unsigned(std::clamp(std::atoi(value().c_str()), 1, 64));
+        if (a == "--font")
+            font = value();
+        else if (a == "--contact-sheet")
+            sheet = value();
+        else if (a == "--width")
+            sheetWidth = std::max(200, std::atoi(value().c_str()));
+        else if (a == "--scale")
+            sheetScale = std::clamp(std::atof(value().c_str()), 0.05, 1.0);
+        else if (a == "--threads")
+            threads = unsigned(std::clamp(std::atoi(value().c_str()), 1, 64));
         else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "assetgen: unknown option %s\n", a.c_str());
             return 2;
-        } else outDir = a;
+        } else
+            outDir = a;
     }
     if (outDir.empty() == sheet.empty()) {
-        std::fprintf(stderr, "usage: assetgen [--font TTF] [--threads N] OUTDIR\n"
-                             "       assetgen [--font TTF] --contact-sheet OUT.png [--width PIXELS] [--scale FACTOR]\n");
+        std::fprintf(stderr,
+                     "usage: assetgen [--font TTF] [--threads N] OUTDIR\n"
+                     "       assetgen [--font TTF] --contact-sheet OUT.png [--width PIXELS] [--scale FACTOR]\n");
         return 2;
     }
     setCjkFontPath(font);
@@ -102,7 +111,8 @@ int main(int argc, char** argv) {
     Tasks tasks = allTasks();
     if (!sheet.empty()) {
         Tasks visual;
-        for (const Task& t : tasks) if (t.visual) visual.push_back(t);
+        for (const Task& t : tasks)
+            if (t.visual) visual.push_back(t);
         Pack pack("", false, true);
         runTasks(visual, pack, threads);
         if (!writeContactSheet(pack, sheet, sheetWidth, sheetScale)) return 1;

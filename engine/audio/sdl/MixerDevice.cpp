@@ -109,8 +109,7 @@ int MixerDevice::findFreeChannel() {
     return _channelCount > first ? first : -1;
 }
 
-int MixerDevice::playChunk(Mix_Chunk* chunk, bool loop, float volume, int owner,
-                           std::string* outError) {
+int MixerDevice::playChunk(Mix_Chunk* chunk, bool loop, float volume, int owner, std::string* outError) {
     int channel = findFreeChannel();
     if (channel < 0) {
         *outError = "every mixer channel is in use";
@@ -130,8 +129,7 @@ int MixerDevice::playChunk(Mix_Chunk* chunk, bool loop, float volume, int owner,
     return channel;
 }
 
-bool MixerDevice::playMusic(Mix_Music* music, bool loop, float volume, int owner,
-                            std::string* outError) {
+bool MixerDevice::playMusic(Mix_Music* music, bool loop, float volume, int owner, std::string* outError) {
     {
         std::lock_guard lock(_mutex);
         if (_musicOwner != -1) {
@@ -184,11 +182,17 @@ void MixerDevice::setChannelVolume(int channel, float volume) {
     if (channel >= 0 && channel < _channelCount) Mix_Volume(channel, mixerVolume(volume));
 }
 
-void MixerDevice::pauseMusic() { Mix_PauseMusic(); }
+void MixerDevice::pauseMusic() {
+    Mix_PauseMusic();
+}
 
-void MixerDevice::resumeMusic() { Mix_ResumeMusic(); }
+void MixerDevice::resumeMusic() {
+    Mix_ResumeMusic();
+}
 
-void MixerDevice::setMusicVolume(float volume) { Mix_VolumeMusic(mixerVolume(volume)); }
+void MixerDevice::setMusicVolume(float volume) {
+    Mix_VolumeMusic(mixerVolume(volume));
+}
 
 void MixerDevice::takeFinished(std::vector<int>* outOwners) {
     outOwners->clear();

@@ -48,37 +48,62 @@ KeyCode translateKey(SDL_Keycode key) {
     }
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
         case SDLK_F1:
         case SDLK_MENU:
-        case SDLK_APPLICATION: return KeyCode::Menu;
+        case SDLK_APPLICATION:
+            return KeyCode::Menu;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Enter;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_INSERT: return KeyCode::Insert;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_INSERT:
+            return KeyCode::Insert;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return KeyCode::Shift;
+        case SDLK_RSHIFT:
+            return KeyCode::Shift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return KeyCode::Ctrl;
+        case SDLK_RCTRL:
+            return KeyCode::Ctrl;
         case SDLK_LALT:
-        case SDLK_RALT: return KeyCode::Alt;
-        case SDLK_MINUS: return KeyCode::Minus;
-        case SDLK_EQUALS: return KeyCode::Equals;
-        case SDLK_COMMA: return KeyCode::Comma;
-        case SDLK_PERIOD: return KeyCode::Period;
-        case SDLK_SLASH: return KeyCode::Slash;
-        default: return KeyCode::None;
+        case SDLK_RALT:
+            return KeyCode::Alt;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_EQUALS:
+            return KeyCode::Equals;
+        case SDLK_COMMA:
+            return KeyCode::Comma;
+        case SDLK_PERIOD:
+            return KeyCode::Period;
+        case SDLK_SLASH:
+            return KeyCode::Slash;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -159,8 +184,8 @@ bool SdlGLView::init(const SdlViewOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_headless) flags |= SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
     if (!_window) {
         ENGINE_LOGE(kTag, "cannot create the window: %s", SDL_GetError());
         return false;
@@ -193,9 +218,8 @@ bool SdlGLView::init(const SdlViewOptions& options) {
     // The application paces frames itself; waiting for vsync as well would halve the rate.
     SDL_GL_SetSwapInterval(0);
     refreshFrameSize();
-    ENGINE_LOGI(kTag, "%s view %dx%d on %s", _headless ? "headless" : "window",
-                static_cast<int>(getFrameSize().width), static_cast<int>(getFrameSize().height),
-                SDL_GetCurrentVideoDriver());
+    ENGINE_LOGI(kTag, "%s view %dx%d on %s", _headless ? "headless" : "window", static_cast<int>(getFrameSize().width),
+                static_cast<int>(getFrameSize().height), SDL_GetCurrentVideoDriver());
     return true;
 }
 
@@ -316,9 +340,7 @@ intptr_t SdlGLView::fingerPlatformId(int64_t touchDevice, int64_t finger, bool a
 
 void SdlGLView::releaseFinger(int64_t touchDevice, int64_t finger) {
     _fingers.erase(std::remove_if(_fingers.begin(), _fingers.end(),
-                                  [&](const Finger& f) {
-                                      return f.device == touchDevice && f.finger == finger;
-                                  }),
+                                  [&](const Finger& f) { return f.device == touchDevice && f.finger == finger; }),
                    _fingers.end());
 }
 
@@ -350,7 +372,9 @@ void SdlGLView::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.windowID != _windowId) break;
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: end(); break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    end();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     // The button-up will never arrive once another window has the mouse.
@@ -363,8 +387,11 @@ void SdlGLView::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_RESTORED:
                     if (app) app->enterForeground();
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: refreshFrameSize(); break;
-                default: break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    refreshFrameSize();
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -413,7 +440,8 @@ void SdlGLView::handleEvent(const SDL_Event& event) {
             if (code != KeyCode::None) handleKey(code, event.type == SDL_KEYDOWN);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

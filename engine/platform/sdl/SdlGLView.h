@@ -13,7 +13,7 @@ namespace engine {
 
 struct SdlViewOptions {
     std::string title = "Tamvo";
-    int width = 540;   // frame pixels
+    int width = 540;  // frame pixels
     int height = 960;
     // Use SDL's offscreen video driver: no window appears, GL renders into a pbuffer.
     bool headless = false;

@@ -79,8 +79,7 @@ bool fail(std::string* outError, std::string message) {
 
 }  // namespace
 
-bool BMFontConfiguration::parse(std::string_view text, BMFontConfiguration* out,
-                                std::string* outError) {
+bool BMFontConfiguration::parse(std::string_view text, BMFontConfiguration* out, std::string* outError) {
     *out = BMFontConfiguration();
     bool haveCommon = false;
     long pageCount = 0;
@@ -150,11 +149,9 @@ bool BMFontConfiguration::parse(std::string_view text, BMFontConfiguration* out,
             out->_chars[c.id] = c;
         } else if (line.tag == "kerning") {
             long first, second, amount;
-            if (readInt(line, "first", &first, kMaxCodePoint) &&
-                readInt(line, "second", &second, kMaxCodePoint) &&
+            if (readInt(line, "first", &first, kMaxCodePoint) && readInt(line, "second", &second, kMaxCodePoint) &&
                 readInt(line, "amount", &amount) && first >= 0 && second >= 0) {
-                out->_kernings[kerningKey(static_cast<char32_t>(first),
-                                          static_cast<char32_t>(second))] =
+                out->_kernings[kerningKey(static_cast<char32_t>(first), static_cast<char32_t>(second))] =
                     static_cast<int>(amount);
             }
         }

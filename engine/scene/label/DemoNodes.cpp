@@ -51,9 +51,12 @@ Color4B meadow(int x, int y, int, int) {
     const int lx = x % 32, ly = y % 32;
     const bool speck = ((lx * 7 + ly * 13) % 11) == 0;
     switch (tile) {
-        case 0: return speck ? Color4B(70, 150, 60, 255) : Color4B(90, 180, 80, 255);
-        case 1: return (ly % 8 < 2) ? Color4B(120, 180, 240, 255) : Color4B(60, 130, 210, 255);
-        case 2: return speck ? Color4B(200, 170, 110, 255) : Color4B(230, 205, 140, 255);
+        case 0:
+            return speck ? Color4B(70, 150, 60, 255) : Color4B(90, 180, 80, 255);
+        case 1:
+            return (ly % 8 < 2) ? Color4B(120, 180, 240, 255) : Color4B(60, 130, 210, 255);
+        case 2:
+            return speck ? Color4B(200, 170, 110, 255) : Color4B(230, 205, 140, 255);
         default: {
             const int cx = lx - 16, cy = ly - 16;
             if (cx * cx + cy * cy < 20) return Color4B(250, 220, 60, 255);
@@ -68,19 +71,26 @@ std::string meadowMap(int columns, int rows) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             int gid = 1;
-            if (r == rows - 1 && c > columns / 3 && c < columns / 3 + 4) gid = 2;
-            else if (r == 0) gid = (c % 3 == 0) ? 4 : 1;
-            else if ((r + c) % 5 == 0) gid = 3;
+            if (r == rows - 1 && c > columns / 3 && c < columns / 3 + 4)
+                gid = 2;
+            else if (r == 0)
+                gid = (c % 3 == 0) ? 4 : 1;
+            else if ((r + c) % 5 == 0)
+                gid = 3;
             csv += std::to_string(gid);
             if (r != rows - 1 || c != columns - 1) csv += ",";
         }
         csv += "\n";
     }
     return "<map orientation=\"orthogonal\" width=\"" + std::to_string(columns) + "\" height=\"" +
-           std::to_string(rows) + "\" tilewidth=\"32\" tileheight=\"32\">"
+           std::to_string(rows) +
+           "\" tilewidth=\"32\" tileheight=\"32\">"
            "<tileset firstgid=\"1\" name=\"meadow\" tilewidth=\"32\" tileheight=\"32\">"
-           "<image source=\"" + std::string(kTilesKey) + "\" width=\"64\" height=\"64\"/></tileset>"
-           "<layer name=\"ground\"><data encoding=\"csv\">" + csv + "</data></layer></map>";
+           "<image source=\"" +
+           std::string(kTilesKey) +
+           "\" width=\"64\" height=\"64\"/></tileset>"
+           "<layer name=\"ground\"><data encoding=\"csv\">" +
+           csv + "</data></layer></map>";
 }
 
 ParticleConfig fountain() {
@@ -153,10 +163,10 @@ Node* createLabelsParticlesMap(const Size& area) {
     title->setPosition(area.width * 0.5f, area.height * 0.85f);
     root->addChild(title, 2, "title");
 
-    if (Label* text = Label::createWithSystemFont(
-            "小狗洗澡、吹干、梳毛，然后换上新衣服。Labels wrap words and break CJK text "
-            "between any two characters.",
-            "", 30.0f, Size(area.width * 0.8f, 0.0f), TextHAlignment::Center)) {
+    if (Label* text =
+            Label::createWithSystemFont("小狗洗澡、吹干、梳毛，然后换上新衣服。Labels wrap words and break CJK text "
+                                        "between any two characters.",
+                                        "", 30.0f, Size(area.width * 0.8f, 0.0f), TextHAlignment::Center)) {
         text->setTextColor(Color4B(255, 255, 255, 255));
         text->setPosition(area.width * 0.5f, area.height * 0.68f);
         root->addChild(text, 2, "paragraph");

@@ -34,8 +34,7 @@ FontAtlas* FontAtlas::createWithFreeType(FontFreeType* font) {
     return atlas;
 }
 
-FontAtlas* FontAtlas::createWithBMFont(const BMFontConfiguration& config,
-                                       std::vector<RefPtr<Texture2D>> pages,
+FontAtlas* FontAtlas::createWithBMFont(const BMFontConfiguration& config, std::vector<RefPtr<Texture2D>> pages,
                                        const Vec2& imageOffset) {
     if (pages.size() != config.getPageFiles().size()) return nullptr;
     for (const auto& page : pages) {
@@ -141,8 +140,8 @@ Texture2D* FontAtlas::getPageTexture(int page) {
     if (!texture) {
         auto* fresh = new Texture2D();
         texture = RefPtr<Texture2D>::adopt(fresh);
-        if (!fresh->initWithData(cpu.getPixels().data(), cpu.getPixels().size(),
-                                 PixelFormat::RGBA8888, cpu.getWidth(), cpu.getHeight(), true)) {
+        if (!fresh->initWithData(cpu.getPixels().data(), cpu.getPixels().size(), PixelFormat::RGBA8888, cpu.getWidth(),
+                                 cpu.getHeight(), true)) {
             texture = nullptr;
             return nullptr;
         }

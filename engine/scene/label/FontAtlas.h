@@ -49,8 +49,8 @@ public:
     static FontAtlas* createWithFreeType(FontFreeType* font);
     // Autoreleased; `pages` by page id, each non-null. `imageOffset` shifts every character
     // rectangle on its page (pixels). nullptr when a page is missing.
-    static FontAtlas* createWithBMFont(const BMFontConfiguration& config,
-                                       std::vector<RefPtr<Texture2D>> pages, const Vec2& imageOffset);
+    static FontAtlas* createWithBMFont(const BMFontConfiguration& config, std::vector<RefPtr<Texture2D>> pages,
+                                       const Vec2& imageOffset);
 
     bool isBitmapFont() const { return !_font; }
     FontFreeType* getFont() const { return _font.get(); }
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<BMFontConfiguration> _bmConfig;
     std::unordered_map<char32_t, FontLetter> _letters;
     std::vector<std::unique_ptr<GlyphAtlasPage>> _pages;  // TrueType only
-    std::vector<RefPtr<Texture2D>> _textures;              // one per page; null until uploaded
+    std::vector<RefPtr<Texture2D>> _textures;             // one per page; null until uploaded
     int _pageSide = 512;
     float _lineHeight = 0.0f;
     float _ascender = 0.0f;

@@ -61,14 +61,11 @@ std::string directoryOf(const std::string& path) {
 // The page picture as a texture; nullptr when it cannot be loaded (one log line, written here
 // or by the image loader).
 RefPtr<Texture2D> loadPage(const std::string& fntFullPath, const std::string& pageFile) {
-    std::string candidate = FileUtils::isAbsolutePath(pageFile)
-                                ? pageFile
-                                : directoryOf(fntFullPath) + pageFile;
+    std::string candidate = FileUtils::isAbsolutePath(pageFile) ? pageFile : directoryOf(fntFullPath) + pageFile;
     std::string full = existingFile(candidate);
     if (full.empty()) full = existingFile(pageFile);
     if (full.empty()) {
-        ENGINE_LOGD(kTag, "bitmap font %s: page picture %s not found", fntFullPath.c_str(),
-                    pageFile.c_str());
+        ENGINE_LOGD(kTag, "bitmap font %s: page picture %s not found", fntFullPath.c_str(), pageFile.c_str());
         return nullptr;
     }
     Image* image = Image::createWithImageFile(full);
@@ -78,8 +75,7 @@ RefPtr<Texture2D> loadPage(const std::string& fntFullPath, const std::string& pa
 
 // The faces that lend `primary` the characters it lacks: the system font, then the fallback
 // files. Missing or unreadable files are skipped quietly: they only cost those characters.
-std::vector<RefPtr<FontFreeType>> fallbackFaces(const std::string& primary, int pixelSize,
-                                                int outlineSize) {
+std::vector<RefPtr<FontFreeType>> fallbackFaces(const std::string& primary, int pixelSize, int outlineSize) {
     std::vector<std::string> paths{getSystemFontPath()};
     for (const std::string& p : getSystemFallbackFontPaths()) paths.push_back(p);
     std::vector<RefPtr<FontFreeType>> faces;
@@ -110,8 +106,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
         ENGINE_LOGD(kTag, "font %s not found", config.fontFilePath.c_str());
         return nullptr;
     }
-    const std::string key =
-        full + "|" + std::to_string(pixelSize) + "|" + std::to_string(config.outlineSize);
+    const std::string key = full + "|" + std::to_string(pixelSize) + "|" + std::to_string(config.outlineSize);
     auto& atlases = state().atlases;
     auto it = atlases.find(key);
     if (it != atlases.end()) return it->second.get();
@@ -135,8 +130,7 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec
         ENGINE_LOGD(kTag, "bitmap font %s not found", fntFile.c_str());
         return nullptr;
     }
-    const std::string key =
-        full + "|" + std::to_string(imageOffset.x) + "," + std::to_string(imageOffset.y);
+    const std::string key = full + "|" + std::to_string(imageOffset.x) + "," + std::to_string(imageOffset.y);
     auto& atlases = state().atlases;
     auto it = atlases.find(key);
     if (it != atlases.end()) return it->second.get();
@@ -174,8 +168,12 @@ void FontAtlasCache::removeUnusedFontAtlases() {
     }
 }
 
-void FontAtlasCache::purgeCachedData() { state().atlases.clear(); }
+void FontAtlasCache::purgeCachedData() {
+    state().atlases.clear();
+}
 
-size_t FontAtlasCache::getCachedCount() { return state().atlases.size(); }
+size_t FontAtlasCache::getCachedCount() {
+    return state().atlases.size();
+}
 
 }  // namespace engine

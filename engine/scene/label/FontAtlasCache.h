@@ -19,8 +19,7 @@ public:
     // size is unusable.
     static FontAtlas* getFontAtlasTTF(const TTFConfig& config);
     // Same for an AngelCode text .fnt file with its page pictures (resolved beside the file).
-    static FontAtlas* getFontAtlasFNT(const std::string& fntFile,
-                                      const Vec2& imageOffset = Vec2::zero());
+    static FontAtlas* getFontAtlasFNT(const std::string& fntFile, const Vec2& imageOffset = Vec2::zero());
 
     // Drops atlases that only the cache holds; labels keep theirs alive.
     static void removeUnusedFontAtlases();

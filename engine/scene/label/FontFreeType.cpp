@@ -30,7 +30,9 @@ FT_Library library() {
     return lib;
 }
 
-FT_Face faceOf(void* p) { return static_cast<FT_Face>(p); }
+FT_Face faceOf(void* p) {
+    return static_cast<FT_Face>(p);
+}
 
 // Copies a rendered FreeType bitmap (8-bit grey or 1-bit mono) into a coverage image.
 void copyBitmap(const FT_BitmapGlyph bitmapGlyph, GlyphBitmap* out) {
@@ -125,12 +127,9 @@ FontFreeType* FontFreeType::createWithData(FontData fontData, int pixelSize, int
     return font;
 }
 
-bool FontFreeType::init(FontData fontData, int pixelSize, int outlineSize,
-                        const std::string& nameForLog) {
-    if (pixelSize <= 0 || pixelSize > kMaxPixelSize || outlineSize < 0 ||
-        outlineSize > kMaxOutlineSize) {
-        ENGINE_LOGD(kTag, "font %s: unusable size %d with outline %d", nameForLog.c_str(), pixelSize,
-                    outlineSize);
+bool FontFreeType::init(FontData fontData, int pixelSize, int outlineSize, const std::string& nameForLog) {
+    if (pixelSize <= 0 || pixelSize > kMaxPixelSize || outlineSize < 0 || outlineSize > kMaxOutlineSize) {
+        ENGINE_LOGD(kTag, "font %s: unusable size %d with outline %d", nameForLog.c_str(), pixelSize, outlineSize);
         return false;
     }
     FT_Library lib = library();
@@ -159,16 +158,14 @@ bool FontFreeType::init(FontData fontData, int pixelSize, int outlineSize,
             ENGINE_LOGD(kTag, "font %s: no stroker for the outline", nameForLog.c_str());
             return false;
         }
-        FT_Stroker_Set(stroker, outlineSize * 64, FT_STROKER_LINECAP_ROUND,
-                       FT_STROKER_LINEJOIN_ROUND, 0);
+        FT_Stroker_Set(stroker, outlineSize * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
         _stroker = stroker;
     }
     const FT_Size_Metrics& m = face->size->metrics;
     _ascender = static_cast<float>(m.ascender) / 64.0f + static_cast<float>(outlineSize);
     _descender = static_cast<float>(m.descender) / 64.0f - static_cast<float>(outlineSize);
-    _lineHeight = std::ceil(std::max(
-        static_cast<float>(m.height) / 64.0f + 2.0f * static_cast<float>(outlineSize),
-        _ascender - _descender));
+    _lineHeight = std::ceil(std::max(static_cast<float>(m.height) / 64.0f + 2.0f * static_cast<float>(outlineSize),
+                                     _ascender - _descender));
     _hasKerning = FT_HAS_KERNING(face) != 0;
     return true;
 }
@@ -217,8 +214,8 @@ float FontFreeType::getKerning(char32_t left, char32_t right) const {
     if (!_hasKerning || !hasGlyph(left) || !hasGlyph(right)) return 0.0f;
     FT_Face face = faceOf(_face);
     FT_Vector delta{0, 0};
-    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),
-                       FT_KERNING_DEFAULT, &delta) != 0) {
+    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT,
+                       &delta) != 0) {
         return 0.0f;
     }
     return static_cast<float>(delta.x) / 64.0f;

@@ -14,8 +14,8 @@ namespace engine {
 struct GlyphBitmap {
     int width = 0;
     int height = 0;
-    int left = 0;  // from the pen position to the image's left edge, in pixels
-    int top = 0;   // from the baseline up to the image's top edge, in pixels
+    int left = 0;                   // from the pen position to the image's left edge, in pixels
+    int top = 0;                    // from the baseline up to the image's top edge, in pixels
     std::vector<uint8_t> coverage;  // width * height
 
     bool empty() const { return width <= 0 || height <= 0; }
@@ -68,9 +68,9 @@ private:
     bool renderOwnGlyph(char32_t code, GlyphImages* outImages) const;
     bool init(FontData fontData, int pixelSize, int outlineSize, const std::string& nameForLog);
 
-    FontData _data;              // must outlive the face, which reads from it
-    void* _face = nullptr;       // FT_Face
-    void* _stroker = nullptr;    // FT_Stroker, with an outline only
+    FontData _data;            // must outlive the face, which reads from it
+    void* _face = nullptr;     // FT_Face
+    void* _stroker = nullptr;  // FT_Stroker, with an outline only
     int _pixelSize = 0;
     int _outlineSize = 0;
     float _ascender = 0.0f;

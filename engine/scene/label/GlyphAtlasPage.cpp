@@ -9,7 +9,8 @@ constexpr int kPadding = 1;
 }
 
 GlyphAtlasPage::GlyphAtlasPage(int width, int height)
-    : _width(width), _height(height),
+    : _width(width),
+      _height(height),
       _pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0),
       _dirtyEnd(height) {}
 

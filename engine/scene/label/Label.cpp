@@ -28,8 +28,7 @@ Color4B vertexColor(const Color4B& c, const Color3B& tint, uint8_t opacity) {
     auto channel = [a](uint8_t value, uint8_t t) {
         return static_cast<uint8_t>(static_cast<unsigned>(value) * t / 255u * a / 255u);
     };
-    return Color4B(channel(c.r, tint.r), channel(c.g, tint.g), channel(c.b, tint.b),
-                   static_cast<uint8_t>(a));
+    return Color4B(channel(c.r, tint.r), channel(c.g, tint.g), channel(c.b, tint.b), static_cast<uint8_t>(a));
 }
 
 }  // namespace
@@ -43,11 +42,12 @@ bool Label::init() {
     return true;
 }
 
-Label* Label::create() { return createWithSystemFont("", "", kDefaultFontSize); }
+Label* Label::create() {
+    return createWithSystemFont("", "", kDefaultFontSize);
+}
 
-Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName,
-                                   float fontSize, const Size& dimensions,
-                                   TextHAlignment hAlignment, TextVAlignment vAlignment) {
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* label = new Label();
     label->init();
     label->_systemFontName = fontName;
@@ -66,8 +66,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                            const Size& dimensions, TextHAlignment hAlignment,
-                            TextVAlignment vAlignment) {
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* label = new Label();
     label->init();
     label->_dimensions = dimensions;
@@ -83,8 +82,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     return label;
 }
 
-Label* Label::createWithTTF(const TTFConfig& config, const std::string& text,
-                            TextHAlignment hAlignment, float maxLineWidth) {
+Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment,
+                            float maxLineWidth) {
     auto* label = new Label();
     label->init();
     label->_hAlignment = hAlignment;
@@ -99,9 +98,8 @@ Label* Label::createWithTTF(const TTFConfig& config, const std::string& text,
     return label;
 }
 
-Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text,
-                               TextHAlignment hAlignment, float maxLineWidth,
-                               const Vec2& imageOffset) {
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
+                               float maxLineWidth, const Vec2& imageOffset) {
     auto* label = new Label();
     label->init();
     label->_hAlignment = hAlignment;
@@ -126,11 +124,9 @@ bool Label::applyAtlas(FontAtlas* atlas, Kind kind) {
     return true;
 }
 
-FontAtlas* Label::systemFontAtlas(const std::string& fontName, float fontSize,
-                                  int outlineSize) const {
+FontAtlas* Label::systemFontAtlas(const std::string& fontName, float fontSize, int outlineSize) const {
     std::string file = getSystemFontPath();
-    if (!fontName.empty() && looksLikeFontFile(fontName) &&
-        FileUtils::getInstance()->isFileExist(fontName)) {
+    if (!fontName.empty() && looksLikeFontFile(fontName) && FileUtils::getInstance()->isFileExist(fontName)) {
         file = fontName;
     }
     return FontAtlasCache::getFontAtlasTTF(TTFConfig(file, fontSize, outlineSize));
@@ -176,8 +172,7 @@ bool Label::reloadTrueType(int outlineSize) {
         return setTTFConfig(config);
     }
     if (_kind == Kind::SystemFont) {
-        if (!applyAtlas(systemFontAtlas(_systemFontName, _systemFontSize, outlineSize),
-                        Kind::SystemFont)) {
+        if (!applyAtlas(systemFontAtlas(_systemFontName, _systemFontSize, outlineSize), Kind::SystemFont)) {
             return false;
         }
         _outlineSize = outlineSize;
@@ -239,7 +234,9 @@ void Label::setMaxLineWidth(float width) {
     relayout();
 }
 
-void Label::setAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, _vAlignment); }
+void Label::setAlignment(TextHAlignment hAlignment) {
+    setAlignment(hAlignment, _vAlignment);
+}
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     if (hAlignment == _hAlignment && vAlignment == _vAlignment) return;
@@ -280,7 +277,9 @@ float Label::getLineHeight() const {
     return _atlas ? _atlas->getLineHeight() : 0.0f;
 }
 
-void Label::setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+void Label::setBlendFunc(const BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+}
 
 void Label::relayout() {
     _quadsDirty = true;
@@ -311,7 +310,9 @@ void Label::relayout() {
 
 // --- drawing ------------------------------------------------------------------------------------
 
-void Label::updateColor() { _quadsDirty = true; }
+void Label::updateColor() {
+    _quadsDirty = true;
+}
 
 void Label::rebuildQuads() {
     _quadsDirty = false;
@@ -331,8 +332,7 @@ void Label::rebuildQuads() {
                           vertexColor(_shadowColor, _displayedColor, _displayedOpacity)});
     }
     if (outlined) {
-        layers.push_back(
-            {true, Vec2(), vertexColor(_outlineColor, _displayedColor, _displayedOpacity)});
+        layers.push_back({true, Vec2(), vertexColor(_outlineColor, _displayedColor, _displayedOpacity)});
     }
     layers.push_back({false, Vec2(), vertexColor(_textColor, _displayedColor, _displayedOpacity)});
 
@@ -380,13 +380,12 @@ void Label::rebuildQuads() {
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!_atlas || _layout.letters.empty()) return;
     if (_quadsDirty) rebuildQuads();
-    GLProgramState* state =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
     for (Batch& batch : _batches) {
         Texture2D* texture = _atlas->getPageTexture(batch.page);
         if (!texture) continue;
-        batch.command.init(_globalZOrder, texture->getName(), state, _blendFunc,
-                           _quads.data() + batch.first, batch.count, transform);
+        batch.command.init(_globalZOrder, texture->getName(), state, _blendFunc, _quads.data() + batch.first,
+                           batch.count, transform);
         renderer->addCommand(&batch.command);
     }
 }

@@ -40,20 +40,17 @@ public:
     // An empty label on the system font at the default size.
     static Label* create();
     // `fontName` may be a TrueType file; anything else selects the system font file.
-    static Label* createWithSystemFont(const std::string& text, const std::string& fontName,
-                                       float fontSize, const Size& dimensions = Size::zero(),
+    static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                       const Size& dimensions = Size::zero(),
                                        TextHAlignment hAlignment = TextHAlignment::Left,
                                        TextVAlignment vAlignment = TextVAlignment::Top);
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
-                                float fontSize, const Size& dimensions = Size::zero(),
-                                TextHAlignment hAlignment = TextHAlignment::Left,
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size::zero(), TextHAlignment hAlignment = TextHAlignment::Left,
                                 TextVAlignment vAlignment = TextVAlignment::Top);
     static Label* createWithTTF(const TTFConfig& config, const std::string& text,
-                                TextHAlignment hAlignment = TextHAlignment::Left,
-                                float maxLineWidth = 0.0f);
+                                TextHAlignment hAlignment = TextHAlignment::Left, float maxLineWidth = 0.0f);
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
-                                   TextHAlignment hAlignment = TextHAlignment::Left,
-                                   float maxLineWidth = 0.0f,
+                                   TextHAlignment hAlignment = TextHAlignment::Left, float maxLineWidth = 0.0f,
                                    const Vec2& imageOffset = Vec2::zero());
 
     // --- font --------------------------------------------------------------------------------
@@ -86,8 +83,8 @@ public:
     bool enableOutline(const Color4B& color, int outlineSize = -1);
     // A copy of the letters (with their outline) under them, moved by `offset`; blur is not
     // supported and ignored.
-    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 255),
-                      const Size& offset = Size(2.0f, -2.0f), int blurRadius = 0);
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 255), const Size& offset = Size(2.0f, -2.0f),
+                      int blurRadius = 0);
     // Removes outline and shadow.
     void disableEffect();
     bool isShadowEnabled() const { return _shadowEnabled; }

@@ -13,14 +13,20 @@ std::vector<std::string>& fallbackPaths() {
 }
 }  // namespace
 
-const std::string& getSystemFontPath() { return systemFontPath(); }
+const std::string& getSystemFontPath() {
+    return systemFontPath();
+}
 
 void setSystemFontPath(const std::string& path) {
     systemFontPath() = path.empty() ? std::string(kDefaultSystemFontPath) : path;
 }
 
-const std::vector<std::string>& getSystemFallbackFontPaths() { return fallbackPaths(); }
+const std::vector<std::string>& getSystemFallbackFontPaths() {
+    return fallbackPaths();
+}
 
-void setSystemFallbackFontPaths(const std::vector<std::string>& paths) { fallbackPaths() = paths; }
+void setSystemFallbackFontPaths(const std::vector<std::string>& paths) {
+    fallbackPaths() = paths;
+}
 
 }  // namespace engine

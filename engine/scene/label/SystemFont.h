@@ -8,11 +8,9 @@ namespace engine {
 // The font file behind system-font labels: a CJK-capable face the setup script installs.
 // Changeable for platforms that keep their fonts elsewhere; takes effect for fonts loaded
 // afterwards.
-inline constexpr const char* kDefaultSystemFontPath =
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+inline constexpr const char* kDefaultSystemFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 // That face has no Latin letters; this one (also installed by the setup script) lends them.
-inline constexpr const char* kDefaultSystemFallbackFontPath =
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kDefaultSystemFallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 const std::string& getSystemFontPath();
 // An empty path restores the default.

@@ -17,8 +17,7 @@ struct TTFConfig {
     TTFConfig(std::string path, float size = 12.0f, int outline = 0)
         : fontFilePath(std::move(path)), fontSize(size), outlineSize(outline) {}
     bool operator==(const TTFConfig& o) const {
-        return fontFilePath == o.fontFilePath && fontSize == o.fontSize &&
-               outlineSize == o.outlineSize;
+        return fontFilePath == o.fontFilePath && fontSize == o.fontSize && outlineSize == o.outlineSize;
     }
 };
 

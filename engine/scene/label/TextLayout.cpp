@@ -15,16 +15,16 @@ struct Placed {
 
 struct Line {
     std::vector<Placed> letters;
-    float width = 0.0f;    // up to the end of the last non-space letter
-    float penX = 0.0f;     // where the next letter goes
-    bool hasInk = false;   // holds something other than white space
-    char32_t previous = 0; // for kerning; 0 at the start of a line
+    float width = 0.0f;     // up to the end of the last non-space letter
+    float penX = 0.0f;      // where the next letter goes
+    bool hasInk = false;    // holds something other than white space
+    char32_t previous = 0;  // for kerning; 0 at the start of a line
 };
 
 class LineBreaker {
 public:
-    LineBreaker(const std::u32string& text, const TextLayoutParams& params,
-                const TextAdvanceFunction& advance, const TextKerningFunction& kerning)
+    LineBreaker(const std::u32string& text, const TextLayoutParams& params, const TextAdvanceFunction& advance,
+                const TextKerningFunction& kerning)
         : _text(text), _params(params), _advance(advance), _kerning(kerning) {
         _lines.emplace_back();
     }
@@ -137,8 +137,7 @@ TextLayoutResult layoutText(const std::u32string& text, const TextLayoutParams& 
                             const TextAdvanceFunction& advance, const TextKerningFunction& kerning) {
     TextLayoutResult result;
     if (text.empty()) {
-        result.contentSize = Size(std::max(0.0f, params.dimensions.width),
-                                  std::max(0.0f, params.dimensions.height));
+        result.contentSize = Size(std::max(0.0f, params.dimensions.width), std::max(0.0f, params.dimensions.height));
         return result;
     }
     std::vector<Line> lines = LineBreaker(text, params, advance, kerning).run();

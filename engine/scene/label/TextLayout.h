@@ -28,9 +28,9 @@ struct TextLayoutParams {
 };
 
 struct TextLayoutLetter {
-    size_t index = 0;    // position in the laid-out string
+    size_t index = 0;  // position in the laid-out string
     int line = 0;
-    float penX = 0.0f;   // pen position in the label, alignment applied
+    float penX = 0.0f;     // pen position in the label, alignment applied
     float lineTop = 0.0f;  // top of the letter's line in the label (y grows upwards)
 };
 

@@ -76,23 +76,22 @@ std::string encode(std::u32string_view text) {
 }
 
 bool isCJK(char32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) ||    // Hangul Jamo
-           (c >= 0x2E80 && c <= 0x2FDF) ||    // CJK radicals
-           (c >= 0x3000 && c <= 0x303F) ||    // CJK symbols and punctuation
-           (c >= 0x3040 && c <= 0x30FF) ||    // Hiragana, Katakana
-           (c >= 0x3100 && c <= 0x31FF) ||    // Bopomofo, Hangul compatibility, kana extensions
-           (c >= 0x3200 && c <= 0x4DBF) ||    // enclosed CJK, compatibility, extension A
-           (c >= 0x4E00 && c <= 0x9FFF) ||    // unified ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||    // Hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
-           (c >= 0xFE30 && c <= 0xFE4F) ||    // compatibility forms
-           (c >= 0xFF00 && c <= 0xFFEF) ||    // half-width and full-width forms
-           (c >= 0x20000 && c <= 0x3FFFF);    // supplementary ideographic planes
+    return (c >= 0x1100 && c <= 0x11FF) ||  // Hangul Jamo
+           (c >= 0x2E80 && c <= 0x2FDF) ||  // CJK radicals
+           (c >= 0x3000 && c <= 0x303F) ||  // CJK symbols and punctuation
+           (c >= 0x3040 && c <= 0x30FF) ||  // Hiragana, Katakana
+           (c >= 0x3100 && c <= 0x31FF) ||  // Bopomofo, Hangul compatibility, kana extensions
+           (c >= 0x3200 && c <= 0x4DBF) ||  // enclosed CJK, compatibility, extension A
+           (c >= 0x4E00 && c <= 0x9FFF) ||  // unified ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFE30 && c <= 0xFE4F) ||  // compatibility forms
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // half-width and full-width forms
+           (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographic planes
 }
 
 bool isSpace(char32_t c) {
-    return c == U' ' || c == U'\t' || c == U'\r' || c == 0x00A0 || c == 0x3000 ||
-           (c >= 0x2000 && c <= 0x200A);
+    return c == U' ' || c == U'\t' || c == U'\r' || c == 0x00A0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200A);
 }
 
 }  // namespace engine::utf8

@@ -23,7 +23,9 @@ AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
     return f;
 }
 
-AnimationFrame* AnimationFrame::clone() const { return create(_frame.get(), _delayUnits); }
+AnimationFrame* AnimationFrame::clone() const {
+    return create(_frame.get(), _delayUnits);
+}
 
 Animation* Animation::create() {
     auto* a = new Animation();
@@ -157,7 +159,9 @@ void Animate::update(float t) {
     }
 }
 
-Animate* Animate::clone() const { return create(_animation->clone()); }
+Animate* Animate::clone() const {
+    return create(_animation->clone());
+}
 
 Animate* Animate::reverse() const {
     std::vector<AnimationFrame*> frames;

@@ -33,10 +33,9 @@ private:
 class Animation : public Ref {
 public:
     static Animation* create();
-    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
-                                             float delayPerUnit = 0.0f, unsigned loops = 1);
-    static Animation* create(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
-                             unsigned loops = 1);
+    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0.0f,
+                                             unsigned loops = 1);
+    static Animation* create(const std::vector<AnimationFrame*>& frames, float delayPerUnit, unsigned loops = 1);
 
     void addSpriteFrame(SpriteFrame* frame);
     // The whole picture of the file (through the texture cache); false when it cannot load.

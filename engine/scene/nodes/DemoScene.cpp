@@ -51,7 +51,9 @@ Texture2D* drawnTexture(const char* key, int w, int h, F colourAt) {
     return cache->addImage(image.get(), key);
 }
 
-uint8_t clampByte(float v) { return static_cast<uint8_t>(std::fmin(255.0f, std::fmax(0.0f, v))); }
+uint8_t clampByte(float v) {
+    return static_cast<uint8_t>(std::fmin(255.0f, std::fmax(0.0f, v)));
+}
 
 // Soft-edged disc with a highlight: the balls and the brush.
 Texture2D* ballTexture() {
@@ -79,7 +81,8 @@ Texture2D* panelTexture() {
         const float a = std::fmin(1.0f, std::fmax(0.0f, 0.5f - outer));
         const float fill = std::fmin(1.0f, std::fmax(0.0f, 0.5f - inner));
         // Border orange, inside warm white.
-        return Color4B(clampByte(255 * (1.0f * (1 - fill) + 1.0f * fill)), clampByte(255 * (0.55f * (1 - fill) + 0.97f * fill)),
+        return Color4B(clampByte(255 * (1.0f * (1 - fill) + 1.0f * fill)),
+                       clampByte(255 * (0.55f * (1 - fill) + 0.97f * fill)),
                        clampByte(255 * (0.15f * (1 - fill) + 0.9f * fill)), clampByte(255 * a));
     });
 }
@@ -99,8 +102,8 @@ Texture2D* starTexture() {
 
 SpriteFrame* ballFrame(const Color3B& tint) {
     // Frames of the animation are whole pictures of their own colour.
-    const std::string key = "engine.demo.ball." + std::to_string(tint.r) + "." + std::to_string(tint.g) + "." +
-                            std::to_string(tint.b);
+    const std::string key =
+        "engine.demo.ball." + std::to_string(tint.r) + "." + std::to_string(tint.g) + "." + std::to_string(tint.b);
     Texture2D* texture = drawnTexture(key.c_str(), 32, 32, [&](float x, float y) {
         const float d = std::sqrt((x - 16) * (x - 16) + (y - 16) * (y - 16));
         const float a = std::fmin(1.0f, std::fmax(0.0f, 15.5f - d));
@@ -129,7 +132,9 @@ void addEngineDemoPart(DemoPart part) {
     if (part) parts().push_back(std::move(part));
 }
 
-void clearEngineDemoParts() { parts().clear(); }
+void clearEngineDemoParts() {
+    parts().clear();
+}
 
 Scene* createEngineDemoScene() {
     installRendererSetup();
@@ -164,11 +169,12 @@ Scene* createEngineDemoScene() {
     board->setPosition(origin.x + w * 0.5f, origin.y + h * 0.86f);
     scene->addChild(board, 1);
     const Size boardSize = board->getContentSize();
-    regions.panel = Rect(board->getPositionX() - boardSize.width / 2 + 24, board->getPositionY() - boardSize.height / 2 + 16,
-                         boardSize.width - 48, boardSize.height - 32);
+    regions.panel =
+        Rect(board->getPositionX() - boardSize.width / 2 + 24, board->getPositionY() - boardSize.height / 2 + 16,
+             boardSize.width - 48, boardSize.height - 32);
     // A second, small one in the gray state.
-    Scale9Sprite* grayBoard = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panel, Rect(0, 0, 48, 48)),
-                                                                  Rect(16, 16, 16, 16));
+    Scale9Sprite* grayBoard = Scale9Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(panel, Rect(0, 0, 48, 48)), Rect(16, 16, 16, 16));
     grayBoard->setContentSize(Size(w * 0.3f, h * 0.06f));
     grayBoard->setState(Scale9Sprite::State::Gray);
     grayBoard->setPosition(origin.x + w * 0.78f, origin.y + h * 0.72f);
@@ -176,7 +182,7 @@ Scene* createEngineDemoScene() {
 
     // A row of batched balls in rainbow tints, one draw call.
     SpriteBatchNode* row = SpriteBatchNode::createWithTexture(ball, 12);
-    const Color3B tints[] = {{255, 90, 90}, {255, 170, 60}, {250, 230, 70}, {110, 220, 110},
+    const Color3B tints[] = {{255, 90, 90},  {255, 170, 60},  {250, 230, 70},  {110, 220, 110},
                              {80, 200, 230}, {110, 130, 255}, {190, 110, 240}, {255, 120, 200}};
     for (int i = 0; i < 8; ++i) {
         Sprite* s = Sprite::createWithTexture(ball);

@@ -10,10 +10,10 @@ class Scene;
 
 // Where the parts of the engine demo go, in design points of the visible area.
 struct DemoRegions {
-    Rect visible;    // the whole visible area
-    Rect panel;      // inside the nine-slice panel at the top: room for text
-    Rect effects;    // the middle left: room for a particle effect
-    Rect bottom;     // a strip along the bottom: room for a tiled map
+    Rect visible;  // the whole visible area
+    Rect panel;    // inside the nine-slice panel at the top: room for text
+    Rect effects;  // the middle left: room for a particle effect
+    Rect bottom;   // a strip along the bottom: room for a tiled map
 };
 
 // Adds one part to every demo scene built afterwards (labels, particles, a tiled map…).

@@ -30,7 +30,9 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
     return make(new LayerColor(), [&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
-bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }
+bool LayerColor::init() {
+    return initWithColor(Color4B(0, 0, 0, 0));
+}
 
 bool LayerColor::initWithColor(const Color4B& color) {
     Size size = Director::getInstance()->getWinSize();
@@ -54,9 +56,15 @@ void LayerColor::setContentSize(const Size& size) {
     updateVertices();
 }
 
-void LayerColor::changeWidth(float width) { setContentSize(Size(width, _contentSize.height)); }
-void LayerColor::changeHeight(float height) { setContentSize(Size(_contentSize.width, height)); }
-void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
+void LayerColor::changeWidth(float width) {
+    setContentSize(Size(width, _contentSize.height));
+}
+void LayerColor::changeHeight(float height) {
+    setContentSize(Size(_contentSize.width, height));
+}
+void LayerColor::changeWidthAndHeight(float width, float height) {
+    setContentSize(Size(width, height));
+}
 
 void LayerColor::updateVertices() {
     _quad.bl.vertices = Vec3(0, 0, 0);
@@ -111,7 +119,9 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, c
     return make(new LayerGradient(), [&](LayerGradient* l) { return l->initWithColor(start, end, vector); });
 }
 
-bool LayerGradient::init() { return initWithColor(Color4B(0, 0, 0, 255), Color4B(0, 0, 0, 255)); }
+bool LayerGradient::init() {
+    return initWithColor(Color4B(0, 0, 0, 255), Color4B(0, 0, 0, 255));
+}
 
 bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end) {
     return initWithColor(start, end, Vec2(0, -1));
@@ -164,8 +174,7 @@ void LayerGradient::updateColor() {
     const float opacity = _displayedOpacity / 255.0f;
     const Color4F tint(_displayedColor, 1.0f);
     auto mixed = [&](const Color3B& rgb, uint8_t a) {
-        return Color4F(rgb.r / 255.0f * tint.r, rgb.g / 255.0f * tint.g, rgb.b / 255.0f * tint.b,
-                       a / 255.0f * opacity);
+        return Color4F(rgb.r / 255.0f * tint.r, rgb.g / 255.0f * tint.g, rgb.b / 255.0f * tint.b, a / 255.0f * opacity);
     };
     const Color4F s = mixed(_startColor, _startOpacity);
     const Color4F e = mixed(_endColor, _endOpacity);
@@ -173,8 +182,7 @@ void LayerGradient::updateColor() {
     Color4F colors[4];
     for (int i = 0; i < 4; ++i) {
         const float t = (c - u.dot(corners[i])) / (2.0f * c);
-        colors[i] = Color4F(e.r + (s.r - e.r) * t, e.g + (s.g - e.g) * t, e.b + (s.b - e.b) * t,
-                            e.a + (s.a - e.a) * t);
+        colors[i] = Color4F(e.r + (s.r - e.r) * t, e.g + (s.g - e.g) * t, e.b + (s.b - e.b) * t, e.a + (s.a - e.a) * t);
     }
     setCornerColors(colors);
 }

@@ -55,10 +55,9 @@ RenderTexture* RenderTexture::create(int widthPixels, int heightPixels, PixelFor
 RenderTexture::~RenderTexture() {
     // Dropped with commands still queued (never flushed): they must not run on freed memory.
     if (_queuedIn && !_queuedIn->isRendering()) {
-        for (RenderCommand* c : {static_cast<RenderCommand*>(&_groupCommand),
-                                 static_cast<RenderCommand*>(&_beginCommand),
-                                 static_cast<RenderCommand*>(&_clearCommand),
-                                 static_cast<RenderCommand*>(&_endCommand)}) {
+        for (RenderCommand* c :
+             {static_cast<RenderCommand*>(&_groupCommand), static_cast<RenderCommand*>(&_beginCommand),
+              static_cast<RenderCommand*>(&_clearCommand), static_cast<RenderCommand*>(&_endCommand)}) {
             _queuedIn->removeCommand(c);
         }
         _queuedIn->clearRenderQueue(_groupCommand.getRenderQueueId());
@@ -70,8 +69,7 @@ RenderTexture::~RenderTexture() {
     GLStateCache::deleteFramebuffer(_framebuffer);
 }
 
-bool RenderTexture::initWithWidthAndHeight(int widthPixels, int heightPixels, PixelFormat format,
-                                           bool depthStencil) {
+bool RenderTexture::initWithWidthAndHeight(int widthPixels, int heightPixels, PixelFormat format, bool depthStencil) {
     if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > Image::kMaxSide || heightPixels > Image::kMaxSide) {
         ENGINE_LOGW(kTag, "bad size %d x %d", widthPixels, heightPixels);
         return false;
@@ -84,8 +82,7 @@ bool RenderTexture::initWithWidthAndHeight(int widthPixels, int heightPixels, Pi
     if (!Node::init()) return false;
     _wantDepthStencil = depthStencil;
     // Starts transparent black, as a cleared target would.
-    std::vector<uint8_t> zeros(static_cast<size_t>(widthPixels) * heightPixels *
-                               Texture2D::bitsPerPixel(format) / 8);
+    std::vector<uint8_t> zeros(static_cast<size_t>(widthPixels) * heightPixels * Texture2D::bitsPerPixel(format) / 8);
     _texture = RefPtr<Texture2D>::adopt(new Texture2D());
     if (!_texture->initWithData(zeros.data(), zeros.size(), format, widthPixels, heightPixels, true)) {
         return false;
@@ -257,8 +254,7 @@ void RenderTexture::onBegin() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     for (int i = 0; i < 4; ++i) _previousViewport[i] = viewport[i];
     const float scale = Texture2D::getContentScaleFactor();
-    renderer->pushProjection(
-        Mat4::orthographic(0, _pixelsWide / scale, 0, _pixelsHigh / scale, -1024, 1024));
+    renderer->pushProjection(Mat4::orthographic(0, _pixelsWide / scale, 0, _pixelsHigh / scale, -1024, 1024));
     renderer->suspendScissor();
     bindFramebufferNow(_framebuffer);
     GLStateCache::forgetViewport();
@@ -287,8 +283,7 @@ void RenderTexture::onEnd() {
     renderer->popProjection();
     bindFramebufferNow(_previousFramebuffer);
     GLStateCache::forgetViewport();
-    GLStateCache::viewport(_previousViewport[0], _previousViewport[1], _previousViewport[2],
-                           _previousViewport[3]);
+    GLStateCache::viewport(_previousViewport[0], _previousViewport[1], _previousViewport[2], _previousViewport[3]);
     renderer->resumeScissor();
 }
 

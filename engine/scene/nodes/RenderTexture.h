@@ -34,8 +34,8 @@ class Sprite;
 // content rectangle. Factories return autoreleased nodes, nullptr with one log line.
 class RenderTexture : public Node {
 public:
-    static RenderTexture* create(int widthPixels, int heightPixels,
-                                 PixelFormat format = PixelFormat::RGBA8888, bool depthStencil = true);
+    static RenderTexture* create(int widthPixels, int heightPixels, PixelFormat format = PixelFormat::RGBA8888,
+                                 bool depthStencil = true);
     bool initWithWidthAndHeight(int widthPixels, int heightPixels, PixelFormat format, bool depthStencil);
 
     // The renderer the commands go to; by default the director's.

@@ -10,15 +10,14 @@ namespace engine {
 
 void installRendererSetup() {
     if (!hasCustomResourceReader()) {
-        setResourceReader(
-            [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); },
-            [](const std::string& fullPath, std::vector<uint8_t>* out) {
-                FileUtils* files = FileUtils::getInstance();
-                // Missing files are answered quietly here; the caller writes the one log line.
-                if (!files->isFileExist(fullPath)) return false;
-                *out = files->getDataFromFile(fullPath);
-                return !out->empty();
-            });
+        setResourceReader([](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); },
+                          [](const std::string& fullPath, std::vector<uint8_t>* out) {
+                              FileUtils* files = FileUtils::getInstance();
+                              // Missing files are answered quietly here; the caller writes the one log line.
+                              if (!files->isFileExist(fullPath)) return false;
+                              *out = files->getDataFromFile(fullPath);
+                              return !out->empty();
+                          });
     }
     TextureCache* cache = TextureCache::getInstance();
     if (!cache->hasMainThreadPoster() && Director::getInstance()->getScheduler()) {

@@ -22,17 +22,21 @@ Scale9Sprite* Scale9Sprite::create() {
     return autoreleaseIfInitialised(new Scale9Sprite(), [](Scale9Sprite* s) { return s->init(); });
 }
 Scale9Sprite* Scale9Sprite::create(const std::string& filename, const Rect& capInsets) {
-    return autoreleaseIfInitialised(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithFile(filename, capInsets); });
+    return autoreleaseIfInitialised(new Scale9Sprite(),
+                                    [&](Scale9Sprite* s) { return s->initWithFile(filename, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return autoreleaseIfInitialised(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return autoreleaseIfInitialised(new Scale9Sprite(),
+                                    [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
     return autoreleaseIfInitialised(new Scale9Sprite(),
-                [&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
+                                    [&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
 }
 
-Scale9Sprite::Scale9Sprite() { _anchorPoint = Vec2(0.5f, 0.5f); }
+Scale9Sprite::Scale9Sprite() {
+    _anchorPoint = Vec2(0.5f, 0.5f);
+}
 
 bool Scale9Sprite::init() {
     if (!Node::init()) return false;
@@ -104,8 +108,12 @@ Rect Scale9Sprite::effectiveInsets() const {
     return r;
 }
 
-float Scale9Sprite::getInsetLeft() const { return effectiveInsets().origin.x; }
-float Scale9Sprite::getInsetTop() const { return effectiveInsets().origin.y; }
+float Scale9Sprite::getInsetLeft() const {
+    return effectiveInsets().origin.x;
+}
+float Scale9Sprite::getInsetTop() const {
+    return effectiveInsets().origin.y;
+}
 float Scale9Sprite::getInsetRight() const {
     const Rect r = effectiveInsets();
     return (_frame ? _frame->getRect().size.width : 0) - r.getMaxX();
@@ -137,8 +145,7 @@ void Scale9Sprite::setBlendFunc(const BlendFunc& blendFunc) {
 
 GLProgramState* Scale9Sprite::getGLProgramState() const {
     if (!_programState) {
-        _programState = GLProgramState::getOrCreateWithGLProgramName(
-            GLProgramCache::kPositionTextureColorWorld);
+        _programState = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
     }
     return _programState.get();
 }
@@ -160,8 +167,7 @@ void Scale9Sprite::rebuild() {
             return Tex2F((rect.origin.x + px) * scale / tw, (rect.origin.y + py) * scale / th);
         }
         // Stored turned 90° clockwise: picture x runs down the atlas, picture y runs leftwards.
-        return Tex2F((rect.origin.x + rect.size.height - py) * scale / tw,
-                     (rect.origin.y + px) * scale / th);
+        return Tex2F((rect.origin.x + rect.size.height - py) * scale / tw, (rect.origin.y + px) * scale / th);
     };
 
     const float W = _contentSize.width;
@@ -173,8 +179,14 @@ void Scale9Sprite::rebuild() {
         float right = rect.size.width - insets.getMaxX();
         float top = insets.origin.y;
         float bottom = rect.size.height - insets.getMaxY();
-        us[0] = 0; us[1] = left; us[2] = rect.size.width - right; us[3] = rect.size.width;
-        vs[0] = 0; vs[1] = top; vs[2] = rect.size.height - bottom; vs[3] = rect.size.height;
+        us[0] = 0;
+        us[1] = left;
+        us[2] = rect.size.width - right;
+        us[3] = rect.size.width;
+        vs[0] = 0;
+        vs[1] = top;
+        vs[2] = rect.size.height - bottom;
+        vs[3] = rect.size.height;
         if (left + right > W && left + right > 0) {
             const float k = W / (left + right);
             left *= k;
@@ -185,14 +197,32 @@ void Scale9Sprite::rebuild() {
             top *= k;
             bottom *= k;
         }
-        xs[0] = 0; xs[1] = left; xs[2] = W - right; xs[3] = W;
+        xs[0] = 0;
+        xs[1] = left;
+        xs[2] = W - right;
+        xs[3] = W;
         // Node y grows upwards: row 0 of the picture (top) is at the node's top.
-        ys[0] = H; ys[1] = H - top; ys[2] = bottom; ys[3] = 0;
+        ys[0] = H;
+        ys[1] = H - top;
+        ys[2] = bottom;
+        ys[3] = 0;
     } else {
-        us[0] = 0; us[1] = 0; us[2] = rect.size.width; us[3] = rect.size.width;
-        vs[0] = 0; vs[1] = 0; vs[2] = rect.size.height; vs[3] = rect.size.height;
-        xs[0] = 0; xs[1] = 0; xs[2] = W; xs[3] = W;
-        ys[0] = H; ys[1] = H; ys[2] = 0; ys[3] = 0;
+        us[0] = 0;
+        us[1] = 0;
+        us[2] = rect.size.width;
+        us[3] = rect.size.width;
+        vs[0] = 0;
+        vs[1] = 0;
+        vs[2] = rect.size.height;
+        vs[3] = rect.size.height;
+        xs[0] = 0;
+        xs[1] = 0;
+        xs[2] = W;
+        xs[3] = W;
+        ys[0] = H;
+        ys[1] = H;
+        ys[2] = 0;
+        ys[3] = 0;
     }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
@@ -231,9 +261,8 @@ void Scale9Sprite::updateColor() {
 void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (_quads.empty() || !_frame) return;
     GLProgramState* state =
-        _state == State::Gray
-            ? GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorGray)
-            : getGLProgramState();
+        _state == State::Gray ? GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorGray)
+                              : getGLProgramState();
     _command.init(_globalZOrder, _frame->getTexture()->getName(), state, _blendFunc, _quads.data(),
                   static_cast<int>(_quads.size()), transform);
     renderer->addCommand(&_command);

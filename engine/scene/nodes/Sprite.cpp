@@ -22,8 +22,12 @@ constexpr const char* kTag = "Sprite";
 // Factories need the protected constructor; a local subclass would change the dynamic type.
 #define ENGINE_MAKE_SPRITE(call) autoreleaseIfInitialised(new Sprite(), [&](Sprite* s) { return s->call; })
 
-Sprite* Sprite::create() { return ENGINE_MAKE_SPRITE(init()); }
-Sprite* Sprite::create(const std::string& filename) { return ENGINE_MAKE_SPRITE(initWithFile(filename)); }
+Sprite* Sprite::create() {
+    return ENGINE_MAKE_SPRITE(init());
+}
+Sprite* Sprite::create(const std::string& filename) {
+    return ENGINE_MAKE_SPRITE(initWithFile(filename));
+}
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
     return ENGINE_MAKE_SPRITE(initWithFile(filename, rect));
 }
@@ -42,11 +46,15 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 
 #undef ENGINE_MAKE_SPRITE
 
-Sprite::Sprite() { _anchorPoint = Vec2(0.5f, 0.5f); }
+Sprite::Sprite() {
+    _anchorPoint = Vec2(0.5f, 0.5f);
+}
 
 Sprite::~Sprite() = default;
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect(), false); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect(), false);
+}
 
 bool Sprite::initWithFile(const std::string& filename) {
     if (filename.empty()) {
@@ -150,7 +158,9 @@ void Sprite::setBlendFunc(const BlendFunc& blendFunc) {
     _blendFuncSet = true;
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _rectRotated = rotated;
@@ -232,8 +242,8 @@ bool Sprite::setSpriteFrame(const std::string& name) {
 
 SpriteFrame* Sprite::getSpriteFrame() const {
     if (!_texture) return nullptr;
-    return SpriteFrame::createWithTexture(_texture.get(), _rect, _rectRotated,
-                                          _unflippedOffsetPositionFromCenter, _contentSize);
+    return SpriteFrame::createWithTexture(_texture.get(), _rect, _rectRotated, _unflippedOffsetPositionFromCenter,
+                                          _contentSize);
 }
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
@@ -253,7 +263,9 @@ void Sprite::setFlippedY(bool flipped) {
     setTextureRect(_rect, _rectRotated, _contentSize);
 }
 
-void Sprite::setGLProgramState(GLProgramState* state) { _programState = state; }
+void Sprite::setGLProgramState(GLProgramState* state) {
+    _programState = state;
+}
 
 void Sprite::setGLProgram(GLProgram* program) {
     _programState = program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
@@ -262,8 +274,7 @@ void Sprite::setGLProgram(GLProgram* program) {
 GLProgramState* Sprite::getGLProgramState() const {
     // Resolved on first use: creating a sprite needs no GL context, drawing does.
     if (!_programState) {
-        _programState = GLProgramState::getOrCreateWithGLProgramName(
-            GLProgramCache::kPositionTextureColorWorld);
+        _programState = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
     }
     return _programState.get();
 }
@@ -288,7 +299,9 @@ void Sprite::updateColor() {
     _quad.tr.colors = color;
 }
 
-SpriteBatchNode* Sprite::getBatchNode() const { return dynamic_cast<SpriteBatchNode*>(_parent); }
+SpriteBatchNode* Sprite::getBatchNode() const {
+    return dynamic_cast<SpriteBatchNode*>(_parent);
+}
 
 void Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_children.empty()) {

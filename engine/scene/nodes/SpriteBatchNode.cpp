@@ -65,8 +65,7 @@ void SpriteBatchNode::setTexture(Texture2D* texture) {
 
 GLProgramState* SpriteBatchNode::getGLProgramState() const {
     if (!_programState) {
-        _programState = GLProgramState::getOrCreateWithGLProgramName(
-            GLProgramCache::kPositionTextureColorWorld);
+        _programState = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
     }
     return _programState.get();
 }
@@ -104,8 +103,7 @@ void SpriteBatchNode::appendQuads(Node* node, const Mat4& toBatch) {
     auto* sprite = dynamic_cast<Sprite*>(node);
     if (sprite && sprite->getTexture() == _texture.get() && !sprite->getTextureRect().size.isEmpty()) {
         const V3F_C4B_T2F_Quad& q = sprite->getQuad();
-        _quads.push_back({transformed(q.tl, m), transformed(q.bl, m), transformed(q.tr, m),
-                          transformed(q.br, m)});
+        _quads.push_back({transformed(q.tl, m), transformed(q.bl, m), transformed(q.tr, m), transformed(q.br, m)});
     }
     for (; i < children.size(); ++i) appendQuads(children[i], m);
 }

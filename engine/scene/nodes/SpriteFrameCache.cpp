@@ -68,8 +68,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         return false;
     }
     std::string textureName(root.get("metadata").get("textureFileName").asString());
-    std::string texturePath = textureName.empty() ? withPngEnding(fullPath)
-                                                  : directoryOf(fullPath) + textureName;
+    std::string texturePath = textureName.empty() ? withPngEnding(fullPath) : directoryOf(fullPath) + textureName;
     Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
     if (!texture) return false;  // the cache logged which picture
     std::vector<std::string> names;
@@ -161,7 +160,9 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it == _frames.end() ? nullptr : it->second.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    _frames.erase(name);
+}
 
 void SpriteFrameCache::forgetFile(const std::string& fullPath) {
     auto it = _namesByFile.find(fullPath);
@@ -178,8 +179,10 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
     for (auto it = _frames.begin(); it != _frames.end();) {
-        if (it->second->getTexture() == texture) it = _frames.erase(it);
-        else ++it;
+        if (it->second->getTexture() == texture)
+            it = _frames.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -189,8 +192,10 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     for (const auto& entry : _frames) ++cacheRefs[entry.second.get()];
     for (auto it = _frames.begin(); it != _frames.end();) {
         const SpriteFrame* frame = it->second.get();
-        if (frame->getReferenceCount() <= cacheRefs[frame]) it = _frames.erase(it);
-        else ++it;
+        if (frame->getReferenceCount() <= cacheRefs[frame])
+            it = _frames.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -84,10 +84,10 @@ bool readSpriteFrameDescriptions(const PlistValue& root, std::vector<SpriteFrame
         bool ok = d.isMap() && !entry.key.empty();
         if (ok && format == 0) {
             float x, y, w, h, ox, oy, ow, oh;
-            ok = readNumber(d.get("x"), &x) && readNumber(d.get("y"), &y) &&
-                 readNumber(d.get("width"), &w) && readNumber(d.get("height"), &h) &&
-                 readNumber(d.get("offsetX"), &ox) && readNumber(d.get("offsetY"), &oy) &&
-                 readNumber(d.get("originalWidth"), &ow) && readNumber(d.get("originalHeight"), &oh);
+            ok = readNumber(d.get("x"), &x) && readNumber(d.get("y"), &y) && readNumber(d.get("width"), &w) &&
+                 readNumber(d.get("height"), &h) && readNumber(d.get("offsetX"), &ox) &&
+                 readNumber(d.get("offsetY"), &oy) && readNumber(d.get("originalWidth"), &ow) &&
+                 readNumber(d.get("originalHeight"), &oh);
             if (ok) {
                 out.rect = Rect(x, y, w, h);
                 out.offset = Vec2(ox, oy);
@@ -103,8 +103,7 @@ bool readSpriteFrameDescriptions(const PlistValue& root, std::vector<SpriteFrame
         } else if (ok) {
             Size spriteSize;
             ok = readSize(d.get("spriteSize"), &spriteSize) && readVec2(d.get("spriteOffset"), &out.offset) &&
-                 readSize(d.get("spriteSourceSize"), &out.originalSize) &&
-                 readRect(d.get("textureRect"), &out.rect);
+                 readSize(d.get("spriteSourceSize"), &out.originalSize) && readRect(d.get("textureRect"), &out.rect);
             if (ok) {
                 out.rect.size = spriteSize;
                 out.rotated = d.get("textureRotated").asBool(false);

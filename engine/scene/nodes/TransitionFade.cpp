@@ -63,6 +63,8 @@ void TransitionFade::update(float dt) {
     }
 }
 
-uint8_t TransitionFade::getFadeOpacity() const { return _overlay ? _overlay->getOpacity() : 0; }
+uint8_t TransitionFade::getFadeOpacity() const {
+    return _overlay ? _overlay->getOpacity() : 0;
+}
 
 }  // namespace engine

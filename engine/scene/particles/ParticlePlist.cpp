@@ -54,17 +54,28 @@ std::string text(const PlistValue& dict, const char* key) {
 
 uint32_t blendFactor(int value, uint32_t fallback) {
     switch (value) {
-        case 0: return blend::kZero;
-        case 1: return blend::kOne;
-        case 0x0300: return blend::kSrcColor;
-        case 0x0301: return blend::kOneMinusSrcColor;
-        case 0x0302: return blend::kSrcAlpha;
-        case 0x0303: return blend::kOneMinusSrcAlpha;
-        case 0x0304: return blend::kDstAlpha;
-        case 0x0305: return blend::kOneMinusDstAlpha;
-        case 0x0306: return blend::kDstColor;
-        case 0x0307: return blend::kOneMinusDstColor;
-        default: return fallback;
+        case 0:
+            return blend::kZero;
+        case 1:
+            return blend::kOne;
+        case 0x0300:
+            return blend::kSrcColor;
+        case 0x0301:
+            return blend::kOneMinusSrcColor;
+        case 0x0302:
+            return blend::kSrcAlpha;
+        case 0x0303:
+            return blend::kOneMinusSrcAlpha;
+        case 0x0304:
+            return blend::kDstAlpha;
+        case 0x0305:
+            return blend::kOneMinusDstAlpha;
+        case 0x0306:
+            return blend::kDstColor;
+        case 0x0307:
+            return blend::kOneMinusDstColor;
+        default:
+            return fallback;
     }
 }
 
@@ -102,8 +113,7 @@ bool readParticleConfig(const PlistValue& d, ParticleConfig* out, std::string* o
     c.angle = number(d, "angle");
     c.angleVar = number(d, "angleVariance");
     c.position = Vec2(number(d, "sourcePositionx"), number(d, "sourcePositiony"));
-    c.sourcePositionVar = Vec2(number(d, "sourcePositionVariancex"),
-                               number(d, "sourcePositionVariancey"));
+    c.sourcePositionVar = Vec2(number(d, "sourcePositionVariancex"), number(d, "sourcePositionVariancey"));
     c.startSize = number(d, "startParticleSize");
     c.startSizeVar = number(d, "startParticleSizeVariance");
     c.endSize = number(d, "finishParticleSize");
@@ -150,8 +160,7 @@ Image* decodeEmbeddedParticleImage(const std::string& base64, std::string* outEr
     }
     if (isGzipHeader(bytes.data(), bytes.size()) || isZlibHeader(bytes.data(), bytes.size())) {
         std::vector<uint8_t> inflated;
-        if (inflateDataQuiet(bytes.data(), bytes.size(), kMaxEmbeddedImageBytes, &inflated) !=
-            InflateStatus::Ok) {
+        if (inflateDataQuiet(bytes.data(), bytes.size(), kMaxEmbeddedImageBytes, &inflated) != InflateStatus::Ok) {
             if (outError) *outError = "textureImageData does not inflate";
             return nullptr;
         }

@@ -10,9 +10,13 @@ namespace engine {
 
 namespace {
 
-float spread(float value, float variance) { return value + variance * randomMinus1To1(); }
+float spread(float value, float variance) {
+    return value + variance * randomMinus1To1();
+}
 
-float unit(float v) { return clampValue(v, 0.0f, 1.0f); }
+float unit(float v) {
+    return clampValue(v, 0.0f, 1.0f);
+}
 
 Color4F spreadColor(const Color4F& value, const Color4F& variance) {
     // Drawn in r, g, b, a order so a seeded run is the same on every compiler.

@@ -37,8 +37,7 @@ std::string directoryOf(const std::string& path) {
 // The texture a particle file names, from its picture file or its embedded data. On failure
 // returns nullptr and sets `outError`, or leaves it empty when the texture cache has already
 // written the line.
-Texture2D* loadParticleTexture(const ParticleConfig& config, const std::string& plistFullPath,
-                               std::string* outError) {
+Texture2D* loadParticleTexture(const ParticleConfig& config, const std::string& plistFullPath, std::string* outError) {
     TextureCache* cache = TextureCache::getInstance();
     bool cacheLogged = false;
     if (!config.textureFileName.empty()) {
@@ -68,9 +67,8 @@ Texture2D* loadParticleTexture(const ParticleConfig& config, const std::string& 
         return nullptr;
     }
     if (!cacheLogged) {
-        *outError = config.textureFileName.empty()
-                        ? "no texture file name and no embedded texture"
-                        : "texture " + config.textureFileName + " not found";
+        *outError = config.textureFileName.empty() ? "no texture file name and no embedded texture"
+                                                   : "texture " + config.textureFileName + " not found";
     }
     return nullptr;
 }
@@ -119,9 +117,13 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 
 // --- control ------------------------------------------------------------------------------------
 
-void ParticleSystem::stopSystem() { _simulation.stop(); }
+void ParticleSystem::stopSystem() {
+    _simulation.stop();
+}
 
-void ParticleSystem::resetSystem() { _simulation.reset(); }
+void ParticleSystem::resetSystem() {
+    _simulation.reset();
+}
 
 void ParticleSystem::setConfig(const ParticleConfig& config) {
     _simulation.getMutableConfig() = config;
@@ -133,17 +135,20 @@ void ParticleSystem::setPositionType(ParticleConfig::PositionType type) {
 }
 
 void ParticleSystem::setDuration(float seconds) {
-    _simulation.getMutableConfig().duration =
-        seconds < 0.0f ? ParticleConfig::kInfiniteDuration : seconds;
+    _simulation.getMutableConfig().duration = seconds < 0.0f ? ParticleConfig::kInfiniteDuration : seconds;
 }
 
 void ParticleSystem::setEmissionRate(float perSecond) {
     _simulation.getMutableConfig().emissionRate = std::max(0.0f, perSecond);
 }
 
-void ParticleSystem::setTotalParticles(int count) { _simulation.setMaxParticles(count); }
+void ParticleSystem::setTotalParticles(int count) {
+    _simulation.setMaxParticles(count);
+}
 
-void ParticleSystem::setTexture(Texture2D* texture) { _texture = texture; }
+void ParticleSystem::setTexture(Texture2D* texture) {
+    _texture = texture;
+}
 
 void ParticleSystem::setBlendFunc(const BlendFunc& blendFunc) {
     _simulation.getMutableConfig().blendFunc = blendFunc;
@@ -165,8 +170,7 @@ Vec2 ParticleSystem::emitterPosition() const {
 
 void ParticleSystem::update(float dt) {
     _simulation.update(dt, emitterPosition());
-    if (_autoRemoveOnFinish && !_simulation.isActive() && _simulation.getParticleCount() == 0 &&
-        getParent()) {
+    if (_autoRemoveOnFinish && !_simulation.isActive() && _simulation.getParticleCount() == 0 && getParent()) {
         unscheduleUpdate();
         // Last statement: the parent may hold the only reference.
         removeFromParentAndCleanup(true);
@@ -236,10 +240,9 @@ void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t /*
     if (_texture->hasPremultipliedAlpha() && blendFunc.src == blend::kSrcAlpha) {
         blendFunc.src = blend::kOne;
     }
-    GLProgramState* state =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
-    _command.init(_globalZOrder, _texture->getName(), state, blendFunc, _quads.data(),
-                  static_cast<int>(_quads.size()), transform);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
+    _command.init(_globalZOrder, _texture->getName(), state, blendFunc, _quads.data(), static_cast<int>(_quads.size()),
+                  transform);
     renderer->addCommand(&_command);
 }
 

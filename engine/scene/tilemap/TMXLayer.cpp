@@ -13,9 +13,7 @@ namespace engine {
 namespace {
 
 Color4B premultipliedTint(const Color3B& color, uint8_t opacity) {
-    auto channel = [opacity](uint8_t c) {
-        return static_cast<uint8_t>(static_cast<unsigned>(c) * opacity / 255u);
-    };
+    auto channel = [opacity](uint8_t c) { return static_cast<uint8_t>(static_cast<unsigned>(c) * opacity / 255u); };
     return Color4B(channel(color.r), channel(color.g), channel(color.b), opacity);
 }
 
@@ -31,8 +29,7 @@ TMXLayer* TMXLayer::create(const TMXMapInfo& map, size_t layerIndex,
     auto* layer = new TMXLayer();
     layer->init();
     layer->_info = map.layers[layerIndex];
-    layer->_mapTileSize =
-        Size(static_cast<float>(map.tileWidth), static_cast<float>(map.tileHeight));
+    layer->_mapTileSize = Size(static_cast<float>(map.tileWidth), static_cast<float>(map.tileHeight));
     layer->_mapRows = layer->_info.height;
     for (size_t i = 0; i < map.tilesets.size(); ++i) {
         Tileset ts;
@@ -56,8 +53,7 @@ TMXLayer* TMXLayer::create(const TMXMapInfo& map, size_t layerIndex,
 
 bool TMXLayer::index(const Vec2& tileCoordinate, size_t* outIndex) const {
     if (!(tileCoordinate.x >= 0.0f) || !(tileCoordinate.y >= 0.0f)) return false;  // NaN too
-    if (tileCoordinate.x >= static_cast<float>(_info.width) ||
-        tileCoordinate.y >= static_cast<float>(_info.height)) {
+    if (tileCoordinate.x >= static_cast<float>(_info.width) || tileCoordinate.y >= static_cast<float>(_info.height)) {
         return false;
     }
     const size_t col = static_cast<size_t>(tileCoordinate.x);
@@ -83,8 +79,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& tileCoordinate) {
 Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
     const float col = std::floor(tileCoordinate.x);
     const float row = std::floor(tileCoordinate.y);
-    return Vec2(col * _mapTileSize.width,
-                (static_cast<float>(_mapRows) - 1.0f - row) * _mapTileSize.height);
+    return Vec2(col * _mapTileSize.width, (static_cast<float>(_mapRows) - 1.0f - row) * _mapTileSize.height);
 }
 
 int TMXLayer::getDrawnTileCount() {
@@ -164,12 +159,11 @@ void TMXLayer::rebuildQuads() {
 
 void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (_quadsDirty) rebuildQuads();
-    GLProgramState* state =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
     for (Batch& batch : _batches) {
         Texture2D* texture = _tilesets[batch.tileset].texture.get();
-        batch.command.init(_globalZOrder, texture->getName(), state, _blendFunc,
-                           batch.quads.data(), static_cast<int>(batch.quads.size()), transform);
+        batch.command.init(_globalZOrder, texture->getName(), state, _blendFunc, batch.quads.data(),
+                           static_cast<int>(batch.quads.size()), transform);
         renderer->addCommand(&batch.command);
     }
 }

@@ -27,9 +27,7 @@ public:
 
     const std::string& getLayerName() const { return _info.name; }
     // In tiles.
-    Size getLayerSize() const {
-        return Size(static_cast<float>(_info.width), static_cast<float>(_info.height));
-    }
+    Size getLayerSize() const { return Size(static_cast<float>(_info.width), static_cast<float>(_info.height)); }
     const Size& getMapTileSize() const { return _mapTileSize; }
     const TMXProperties& getProperties() const { return _info.properties; }
     std::string getProperty(const std::string& name) const { return _info.properties.getString(name); }

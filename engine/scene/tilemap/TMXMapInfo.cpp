@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 // Limits that keep a hostile file from asking for absurd allocations.
-constexpr long kMaxTiles = 1L << 22;     // per layer
+constexpr long kMaxTiles = 1L << 22;      // per layer
 constexpr long kMaxDimension = 1L << 16;  // tiles per side, pixels per tile side
 constexpr int kMaxExternalTilesets = 64;
 
@@ -32,8 +32,7 @@ bool fail(Context& ctx, std::string message) {
 
 // An integer attribute; `fallback` when absent. False when present but not a whole number in
 // [low, high].
-bool readInt(const pugi::xml_node& node, const char* name, long fallback, long low, long high,
-             long* out) {
+bool readInt(const pugi::xml_node& node, const char* name, long fallback, long low, long high, long* out) {
     pugi::xml_attribute attr = node.attribute(name);
     if (!attr) {
         *out = fallback;
@@ -87,8 +86,7 @@ std::string resolve(const std::string& baseDir, const std::string& name) {
     return baseDir + name;
 }
 
-bool parseTilesetBody(Context& ctx, const pugi::xml_node& node, const std::string& baseDir,
-                      TMXTilesetInfo* ts) {
+bool parseTilesetBody(Context& ctx, const pugi::xml_node& node, const std::string& baseDir, TMXTilesetInfo* ts) {
     ts->name = node.attribute("name").value();
     long tw, th, spacing, margin;
     if (!readInt(node, "tilewidth", 0, 1, kMaxDimension, &tw) || tw <= 0 ||
@@ -113,8 +111,7 @@ bool parseTilesetBody(Context& ctx, const pugi::xml_node& node, const std::strin
     }
     ts->imageSource = resolve(baseDir, source);
     long iw, ih;
-    if (!readInt(image, "width", 0, 0, kMaxDimension, &iw) ||
-        !readInt(image, "height", 0, 0, kMaxDimension, &ih)) {
+    if (!readInt(image, "width", 0, 0, kMaxDimension, &iw) || !readInt(image, "height", 0, 0, kMaxDimension, &ih)) {
         return fail(ctx, "tileset '" + ts->name + "' has a bad image size");
     }
     ts->imageWidth = static_cast<int>(iw);
@@ -129,8 +126,7 @@ bool parseTilesetBody(Context& ctx, const pugi::xml_node& node, const std::strin
     return true;
 }
 
-bool parseTileset(Context& ctx, const pugi::xml_node& node, const std::string& baseDir,
-                  TMXMapInfo* map) {
+bool parseTileset(Context& ctx, const pugi::xml_node& node, const std::string& baseDir, TMXMapInfo* map) {
     TMXTilesetInfo ts;
     long firstGid;
     if (!readInt(node, "firstgid", 1, 1, static_cast<long>(tmx::kGidMask), &firstGid)) {
@@ -197,8 +193,8 @@ bool parseLayer(Context& ctx, const pugi::xml_node& node, TMXMapInfo* map) {
         }
     } else {
         std::string reason;
-        if (!tmx::decodeTileData(data.text().get(), encoding, data.attribute("compression").value(),
-                                 count, &layer.gids, &reason)) {
+        if (!tmx::decodeTileData(data.text().get(), encoding, data.attribute("compression").value(), count, &layer.gids,
+                                 &reason)) {
             return fail(ctx, "layer '" + layer.name + "': " + reason);
         }
     }
@@ -260,8 +256,8 @@ void parseObjectGroup(const pugi::xml_node& node, TMXMapInfo* map) {
         }
         // Tile objects and point shapes are placed by their bottom-left/origin already; boxes
         // by their top-left.
-        bool byTop = obj.gid == 0 && (obj.shape == TMXObject::Shape::Rectangle ||
-                                      obj.shape == TMXObject::Shape::Ellipse);
+        bool byTop =
+            obj.gid == 0 && (obj.shape == TMXObject::Shape::Rectangle || obj.shape == TMXObject::Shape::Ellipse);
         obj.y = mapHeight - y - (byTop ? obj.height : 0.0f);
         readProperties(o, &obj.properties);
         group.objects.push_back(std::move(obj));
@@ -291,8 +287,8 @@ const TMXObject* TMXObjectGroup::getObject(const std::string& objectName) const 
     return nullptr;
 }
 
-bool TMXMapInfo::parse(std::string_view text, const std::string& baseDir, const FileReader& reader,
-                       TMXMapInfo* out, std::string* outError) {
+bool TMXMapInfo::parse(std::string_view text, const std::string& baseDir, const FileReader& reader, TMXMapInfo* out,
+                       std::string* outError) {
     *out = TMXMapInfo();
     std::string error;
     Context ctx{&reader, &error};
@@ -341,9 +337,7 @@ bool TMXMapInfo::parse(std::string_view text, const std::string& baseDir, const 
         }
     }
     std::stable_sort(out->tilesets.begin(), out->tilesets.end(),
-                     [](const TMXTilesetInfo& a, const TMXTilesetInfo& b) {
-                         return a.firstGid < b.firstGid;
-                     });
+                     [](const TMXTilesetInfo& a, const TMXTilesetInfo& b) { return a.firstGid < b.firstGid; });
     return done(true);
 }
 

@@ -43,7 +43,7 @@ struct TMXTilesetInfo {
 
 struct TMXLayerInfo {
     std::string name;
-    int width = 0;   // in tiles
+    int width = 0;  // in tiles
     int height = 0;
     float opacity = 1.0f;
     bool visible = true;
@@ -106,8 +106,8 @@ struct TMXMapInfo {
     // Returns false and sets `outError` to a one-line reason when the text is not a usable
     // map: not XML, not orthogonal, bad sizes, a tileset without tile size or image, layer data
     // that does not decode or does not hold width × height tiles.
-    static bool parse(std::string_view text, const std::string& baseDir, const FileReader& reader,
-                      TMXMapInfo* out, std::string* outError);
+    static bool parse(std::string_view text, const std::string& baseDir, const FileReader& reader, TMXMapInfo* out,
+                      std::string* outError);
 
     // The tileset a gid (flags ignored) belongs to; nullptr for 0 or a gid below every tileset.
     const TMXTilesetInfo* tilesetForGid(uint32_t gid) const;

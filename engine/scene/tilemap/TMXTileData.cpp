@@ -14,8 +14,7 @@ bool fail(std::string* outError, const char* message) {
     return false;
 }
 
-bool decodeCsv(std::string_view text, size_t count, std::vector<uint32_t>* out,
-               std::string* outError) {
+bool decodeCsv(std::string_view text, size_t count, std::vector<uint32_t>* out, std::string* outError) {
     out->clear();
     out->reserve(count);
     size_t i = 0;
@@ -52,9 +51,8 @@ bool decodeCsv(std::string_view text, size_t count, std::vector<uint32_t>* out,
 
 }  // namespace
 
-bool decodeTileData(std::string_view payload, std::string_view encoding,
-                    std::string_view compression, size_t count, std::vector<uint32_t>* out,
-                    std::string* outError) {
+bool decodeTileData(std::string_view payload, std::string_view encoding, std::string_view compression, size_t count,
+                    std::vector<uint32_t>* out, std::string* outError) {
     if (encoding == "csv") {
         if (!compression.empty()) return fail(outError, "CSV data cannot be compressed");
         return decodeCsv(payload, count, out, outError);
@@ -73,14 +71,13 @@ bool decodeTileData(std::string_view payload, std::string_view encoding,
         // The attribute names the stream kind; a stream of the other kind is damage. Output is
         // bounded by what the layer needs.
         const bool gzip = compression == "gzip";
-        const bool headerMatches = gzip ? isGzipHeader(bytes.data(), bytes.size())
-                                        : isZlibHeader(bytes.data(), bytes.size());
+        const bool headerMatches =
+            gzip ? isGzipHeader(bytes.data(), bytes.size()) : isZlibHeader(bytes.data(), bytes.size());
         std::vector<uint8_t> inflated;
-        if (!headerMatches ||
-            inflateDataQuiet(bytes.data(), bytes.size(), expected, &inflated) != InflateStatus::Ok ||
+        if (!headerMatches || inflateDataQuiet(bytes.data(), bytes.size(), expected, &inflated) != InflateStatus::Ok ||
             inflated.size() != expected) {
             return fail(outError, gzip ? "gzip data does not inflate to one id per cell"
-                                      : "zlib data does not inflate to one id per cell");
+                                       : "zlib data does not inflate to one id per cell");
         }
         bytes = std::move(inflated);
     } else if (!compression.empty()) {

@@ -12,8 +12,7 @@ namespace engine::tmx {
 // Returns false with a one-line reason in `outError` when the payload does not decode or holds
 // a different number of tiles. Inflated output is never allowed to grow past what `count`
 // tiles need, so a hostile stream cannot make it allocate more.
-bool decodeTileData(std::string_view payload, std::string_view encoding,
-                    std::string_view compression, size_t count, std::vector<uint32_t>* out,
-                    std::string* outError);
+bool decodeTileData(std::string_view payload, std::string_view encoding, std::string_view compression, size_t count,
+                    std::vector<uint32_t>* out, std::string* outError);
 
 }  // namespace engine::tmx

@@ -44,8 +44,7 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     return map;
 }
 
-TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxText,
-                                        const std::string& resourcePath) {
+TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxText, const std::string& resourcePath) {
     std::string dir = resourcePath;
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     auto* map = new TMXTiledMap();
@@ -57,8 +56,7 @@ TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxText,
     return map;
 }
 
-bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseDir,
-                               const std::string& name) {
+bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseDir, const std::string& name) {
     Node::init();
     FileUtils* files = FileUtils::getInstance();
     TMXMapInfo::FileReader reader = [files](const std::string& path, std::string* out) {
@@ -83,8 +81,7 @@ bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseD
         }
         std::string full = existingFile(ts.imageSource);
         if (full.empty()) {
-            ENGINE_LOGD(kTag, "map %s: tileset picture %s not found", name.c_str(),
-                        ts.imageSource.c_str());
+            ENGINE_LOGD(kTag, "map %s: tileset picture %s not found", name.c_str(), ts.imageSource.c_str());
             return false;
         }
         Texture2D* texture = cache->addImage(full);

@@ -23,12 +23,8 @@ public:
     static TMXTiledMap* createWithXML(const std::string& tmxText, const std::string& resourcePath);
 
     // In tiles.
-    Size getMapSize() const {
-        return Size(static_cast<float>(_info.width), static_cast<float>(_info.height));
-    }
-    Size getTileSize() const {
-        return Size(static_cast<float>(_info.tileWidth), static_cast<float>(_info.tileHeight));
-    }
+    Size getMapSize() const { return Size(static_cast<float>(_info.width), static_cast<float>(_info.height)); }
+    Size getTileSize() const { return Size(static_cast<float>(_info.tileWidth), static_cast<float>(_info.tileHeight)); }
     const std::string& getMapOrientation() const { return _info.orientation; }
 
     // Among the current children: nullptr when no layer of that name is there.

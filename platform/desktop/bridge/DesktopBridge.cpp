@@ -25,40 +25,74 @@ constexpr const char* kDeviceType = "Desktop";
 
 const char* requestName(int action) {
     switch (action) {
-        case HZBridgeCode::kOpenURL: return "openURL";
-        case HZBridgeCode::kSendEMail: return "sendEMail";
-        case HZBridgeCode::kShowMessageYesNo: return "showMessageYesNo";
-        case HZBridgeCode::kAlbumFolder: return "album folder";
-        case HZBridgeCode::kShowMessage: return "showMessage";
-        case HZBridgeCode::kSharePhoto: return "sharePhoto";
-        case HZBridgeCode::kFirstSceneShown: return "first scene shown";
-        case HZBridgeCode::kKeyPressed: return "key pressed";
-        case HZBridgeCode::kRegisterAlbumFile: return "register album file";
-        case HZBridgeCode::kFeedbackDetails: return "feedback details";
-        case HZBridgeCode::kShowMoreGameButton: return "showMoreGameButton";
-        case HZBridgeCode::kHideMoreGameButton: return "hideMoreGameButton";
-        case HZBridgeCode::kUpdateMoreGameData: return "updateMoreGameData";
-        case HZBridgeCode::kCheckRatingOnStartup: return "checkRatingOnStartup";
-        case HZBridgeCode::kPromptForRating: return "promptForRating";
-        case HZBridgeCode::kSetMoreGameFolder: return "setMoreGameFolder";
-        case HZBridgeCode::kShowMoreGameDialog: return "showMoreGameDialog";
-        case HZBridgeCode::kShowMessage3Button: return "showMessage3Button";
-        case HZBridgeCode::kFolderFiles: return "folder files";
-        case HZBridgeCode::kShowAwardDialog: return "showAwardDialog";
-        case HZBridgeCode::kCamera: return "camera";
-        case HZBridgeCode::kBackPressed: return "backPressed";
-        case HZBridgeCode::kDeviceType: return "getDeviceType";
-        case HZBridgeCode::kTemporaryFolder: return "getTemporaryFolderPath";
-        case HZBridgeCode::kAnalyticsEvent: return "analytics event";
-        case HZBridgeCode::kStartRecord: return "talkingStartRecord";
-        case HZBridgeCode::kStopRecord: return "talkingStopRecord";
-        case HZBridgeCode::kStartPlayLast: return "talkingStartPlayLast";
-        case HZBridgeCode::kStopPlaying: return "talkingStopPlaying";
-        case HZBridgeCode::kClearNotifications: return "clearAllLocalNotifications";
-        case HZBridgeCode::kAddNotification: return "addLocalNotification";
-        case HZBridgeCode::kForParentDialog: return "showForParentDialog";
-        case HZBridgeCode::kNetworkAvailable: return "isNetworkAvailable";
-        default: return "unknown request";
+        case HZBridgeCode::kOpenURL:
+            return "openURL";
+        case HZBridgeCode::kSendEMail:
+            return "sendEMail";
+        case HZBridgeCode::kShowMessageYesNo:
+            return "showMessageYesNo";
+        case HZBridgeCode::kAlbumFolder:
+            return "album folder";
+        case HZBridgeCode::kShowMessage:
+            return "showMessage";
+        case HZBridgeCode::kSharePhoto:
+            return "sharePhoto";
+        case HZBridgeCode::kFirstSceneShown:
+            return "first scene shown";
+        case HZBridgeCode::kKeyPressed:
+            return "key pressed";
+        case HZBridgeCode::kRegisterAlbumFile:
+            return "register album file";
+        case HZBridgeCode::kFeedbackDetails:
+            return "feedback details";
+        case HZBridgeCode::kShowMoreGameButton:
+            return "showMoreGameButton";
+        case HZBridgeCode::kHideMoreGameButton:
+            return "hideMoreGameButton";
+        case HZBridgeCode::kUpdateMoreGameData:
+            return "updateMoreGameData";
+        case HZBridgeCode::kCheckRatingOnStartup:
+            return "checkRatingOnStartup";
+        case HZBridgeCode::kPromptForRating:
+            return "promptForRating";
+        case HZBridgeCode::kSetMoreGameFolder:
+            return "setMoreGameFolder";
+        case HZBridgeCode::kShowMoreGameDialog:
+            return "showMoreGameDialog";
+        case HZBridgeCode::kShowMessage3Button:
+            return "showMessage3Button";
+        case HZBridgeCode::kFolderFiles:
+            return "folder files";
+        case HZBridgeCode::kShowAwardDialog:
+            return "showAwardDialog";
+        case HZBridgeCode::kCamera:
+            return "camera";
+        case HZBridgeCode::kBackPressed:
+            return "backPressed";
+        case HZBridgeCode::kDeviceType:
+            return "getDeviceType";
+        case HZBridgeCode::kTemporaryFolder:
+            return "getTemporaryFolderPath";
+        case HZBridgeCode::kAnalyticsEvent:
+            return "analytics event";
+        case HZBridgeCode::kStartRecord:
+            return "talkingStartRecord";
+        case HZBridgeCode::kStopRecord:
+            return "talkingStopRecord";
+        case HZBridgeCode::kStartPlayLast:
+            return "talkingStartPlayLast";
+        case HZBridgeCode::kStopPlaying:
+            return "talkingStopPlaying";
+        case HZBridgeCode::kClearNotifications:
+            return "clearAllLocalNotifications";
+        case HZBridgeCode::kAddNotification:
+            return "addLocalNotification";
+        case HZBridgeCode::kForParentDialog:
+            return "showForParentDialog";
+        case HZBridgeCode::kNetworkAvailable:
+            return "isNetworkAvailable";
+        default:
+            return "unknown request";
     }
 }
 
@@ -143,14 +177,29 @@ void DesktopBridge::voidCallWithCallback(int action, int tag, const std::string&
 std::string DesktopBridge::stringCall(int action, const std::string& text) {
     std::string answer;
     switch (action) {
-        case HZBridgeCode::kAlbumFolder: answer = albumFolder(text); break;
-        case HZBridgeCode::kFeedbackDetails: answer = feedbackDetails(); break;
-        case HZBridgeCode::kFolderFiles: answer = folderFiles(text); break;
-        case HZBridgeCode::kBackPressed: answer = ""; break;  // nothing on the desktop takes the back key
-        case HZBridgeCode::kDeviceType: answer = kDeviceType; break;
-        case HZBridgeCode::kTemporaryFolder: answer = temporaryFolder(); break;
-        case HZBridgeCode::kNetworkAvailable: answer = "Y"; break;
-        default: break;
+        case HZBridgeCode::kAlbumFolder:
+            answer = albumFolder(text);
+            break;
+        case HZBridgeCode::kFeedbackDetails:
+            answer = feedbackDetails();
+            break;
+        case HZBridgeCode::kFolderFiles:
+            answer = folderFiles(text);
+            break;
+        case HZBridgeCode::kBackPressed:
+            answer = "";
+            break;  // nothing on the desktop takes the back key
+        case HZBridgeCode::kDeviceType:
+            answer = kDeviceType;
+            break;
+        case HZBridgeCode::kTemporaryFolder:
+            answer = temporaryFolder();
+            break;
+        case HZBridgeCode::kNetworkAvailable:
+            answer = "Y";
+            break;
+        default:
+            break;
     }
     engine::logPrint(engine::LogPriority::Info, kTag, "request %d (%s): %s -> \"%s\"", action, requestName(action),
                      text.c_str(), answer.c_str());
@@ -165,9 +214,12 @@ void DesktopBridge::queueDialogAnswer(const std::string& answer) {
 
 bool DesktopBridge::useMessageBoxes() const {
     switch (_options.dialogs) {
-        case DesktopBridgeOptions::Dialogs::MessageBoxes: return true;
-        case DesktopBridgeOptions::Dialogs::Scripted: return false;
-        case DesktopBridgeOptions::Dialogs::Automatic: break;
+        case DesktopBridgeOptions::Dialogs::MessageBoxes:
+            return true;
+        case DesktopBridgeOptions::Dialogs::Scripted:
+            return false;
+        case DesktopBridgeOptions::Dialogs::Automatic:
+            break;
     }
     auto* view = dynamic_cast<engine::SdlGLView*>(engine::Director::getInstance()->getOpenGLView());
     return view && !view->isHeadless() && view->getWindow();
@@ -284,9 +336,8 @@ std::string DesktopBridge::folderFiles(const std::string& text) {
 }
 
 std::string DesktopBridge::temporaryFolder() {
-    std::string folder = _options.temporaryFolder.empty()
-                             ? engine::FileUtils::getInstance()->getWritablePath() + "tmp/"
-                             : withSlash(_options.temporaryFolder);
+    std::string folder = _options.temporaryFolder.empty() ? engine::FileUtils::getInstance()->getWritablePath() + "tmp/"
+                                                          : withSlash(_options.temporaryFolder);
     if (!engine::FileUtils::getInstance()->createDirectory(folder)) {
         engine::logPrint(engine::LogPriority::Warn, kTag, "cannot create the temporary folder %s", folder.c_str());
     }

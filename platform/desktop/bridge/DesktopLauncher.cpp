@@ -42,14 +42,16 @@ bool openWithDesktop(const std::string& url) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
-        engine::logPrint(engine::LogPriority::Warn, kTag, "cannot open %s: pipe: %s", url.c_str(), std::strerror(errno));
+        engine::logPrint(engine::LogPriority::Warn, kTag, "cannot open %s: pipe: %s", url.c_str(),
+                         std::strerror(errno));
         return false;
     }
     // Fork twice, so the opener is nobody's child here and never becomes a zombie; the pipe
     // closes on a successful exec and carries errno when the exec fails.
     pid_t child = ::fork();
     if (child < 0) {
-        engine::logPrint(engine::LogPriority::Warn, kTag, "cannot open %s: fork: %s", url.c_str(), std::strerror(errno));
+        engine::logPrint(engine::LogPriority::Warn, kTag, "cannot open %s: fork: %s", url.c_str(),
+                         std::strerror(errno));
         ::close(report[0]);
         ::close(report[1]);
         return false;

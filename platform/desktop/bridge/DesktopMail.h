@@ -32,7 +32,6 @@ std::string mailContentType(std::string_view fileName);
 // subject with non-ASCII text is encoded as UTF-8 words), a base64 text part with the body,
 // and, when `attachment` is given, a base64 part with its data. Every part is base64, so no
 // content can end the multipart early. `dateHeader` is the text of the Date header.
-std::string composeMail(const MailRequest& request, const MailAttachment* attachment,
-                        const std::string& dateHeader);
+std::string composeMail(const MailRequest& request, const MailAttachment* attachment, const std::string& dateHeader);
 
 }  // namespace tamvo::desktop

@@ -118,10 +118,8 @@ TEST_F(Manager, ActionsAddedDuringAnUpdateRunFromTheNext) {
     // The second node is stepped after the first in the same update: the new action on it
     // must still wait.
     start(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] {
-                               manager->addAction(CallFunc::create([&] { journal += "n"; }),
-                                                  node.get(), false);
-                               manager->addAction(CallFunc::create([&] { journal += "o"; }),
-                                                  other.get(), false);
+                               manager->addAction(CallFunc::create([&] { journal += "n"; }), node.get(), false);
+                               manager->addAction(CallFunc::create([&] { journal += "o"; }), other.get(), false);
                                journal += "s";
                            })));
     manager->addAction(DelayTime::create(10), other.get(), false);
@@ -138,13 +136,12 @@ TEST_F(Manager, ACallbackMayRemoveOtherActionsAndItsOwnSequence) {
     RefPtr<ProbeAction> other = ProbeAction::create(10);
     std::string journal;
     Sequence* sequence = nullptr;
-    sequence = Sequence::create(
-        DelayTime::create(0.5f), CallFunc::create([&] {
-            journal += "a";
-            manager->removeAction(other.get());
-            node->stopAction(sequence);
-        }),
-        CallFunc::create([&] { journal += "b"; }), MoveTo::create(1, {50, 50}));
+    sequence = Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] {
+                                    journal += "a";
+                                    manager->removeAction(other.get());
+                                    node->stopAction(sequence);
+                                }),
+                                CallFunc::create([&] { journal += "b"; }), MoveTo::create(1, {50, 50}));
     start(sequence);
     start(other.get());
     step(5.0f);  // one step over the whole sequence: nothing after the removal runs
@@ -164,8 +161,7 @@ TEST_F(Manager, RemovingTheTargetFromItsParentStopsItsActionsButKeepsItAliveForT
     parent->addChild(child);
     AutoreleasePool::current().clear();  // the parent holds the only reference now
     std::string journal;
-    manager->addAction(Sequence::create(CallFunc::create([&] { journal += "a"; }),
-                                        RemoveSelf::create(),
+    manager->addAction(Sequence::create(CallFunc::create([&] { journal += "a"; }), RemoveSelf::create(),
                                         CallFunc::create([&] { journal += "b"; })),
                        child, false);
     manager->addAction(MoveBy::create(1, {10, 0}), child, false);
@@ -200,8 +196,7 @@ TEST_F(Manager, CallbacksMayClearEveryTargetAndTheManagerStaysUsable) {
     RefPtr<Node> other = Node::create();
     RefPtr<ProbeAction> probe = ProbeAction::create(2);
     start(probe.get(), other.get());
-    start(Sequence::create(DelayTime::create(0.1f),
-                           CallFunc::create([&] { manager->removeAllActions(); })));
+    start(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { manager->removeAllActions(); })));
     step(0.2f);
     EXPECT_EQ(probe->stops, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);

@@ -57,8 +57,7 @@ TEST_F(CloneReverse, ReversesUndoTheirAction) {
          }},
         {"Sequence",
          [] {
-             return Sequence::create(MoveBy::create(0.5f, {10, 0}), Show::create(),
-                                     MoveBy::create(0.5f, {0, 7}));
+             return Sequence::create(MoveBy::create(0.5f, {10, 0}), Show::create(), MoveBy::create(0.5f, {0, 7}));
          }},
         {"Spawn",
          [] {
@@ -102,9 +101,7 @@ TEST_F(CloneReverse, ReversesUndoTheirAction) {
 TEST_F(CloneReverse, ReversedPathRetracesTheForwardPath) {
     // Halfway through the reverse of an eased curve the node stands where it stood halfway
     // through the forward run.
-    auto make = [] {
-        return EaseCubicIn::create(BezierBy::create(1, {{0, 40}, {30, 40}, {30, -20}}));
-    };
+    auto make = [] { return EaseCubicIn::create(BezierBy::create(1, {{0, 40}, {30, 40}, {30, -20}})); };
     node->setPosition(0, 0);
     start(make());
     step(0.5f);
@@ -150,9 +147,8 @@ TEST_F(CloneReverse, ClonesAreFreshAndEqual) {
     int calls = 0;
     RefPtr<Sequence> original = Sequence::create(
         MoveTo::create(0.5f, {10, 10}), CallFunc::create([&calls] { ++calls; }),
-        EaseSineOut::create(ScaleTo::create(0.5f, 3, 2)), Show::create(), Hide::create(),
-        ToggleVisibility::create(), Place::create({1, 2}), DelayTime::create(0.25f),
-        RemoveSelf::create(false));
+        EaseSineOut::create(ScaleTo::create(0.5f, 3, 2)), Show::create(), Hide::create(), ToggleVisibility::create(),
+        Place::create({1, 2}), DelayTime::create(0.25f), RemoveSelf::create(false));
     original->setTag(33);
     RefPtr<Sequence> copy = original->clone();
     ASSERT_TRUE(copy);
@@ -190,10 +186,10 @@ TEST_F(CloneReverse, ActionsWithoutCopyOrReverseLogAndGiveNull) {
     EXPECT_EQ(errors.size(), 5u);
     // Absolute actions have no reverse.
     const FiniteTimeAction* absolutes[] = {
-        MoveTo::create(1, {1, 1}),   JumpTo::create(1, {1, 1}, 1, 1),
-        BezierTo::create(1, {}),     ScaleTo::create(1, 2),
-        RotateTo::create(1, 90),     FadeTo::create(1, 9),
-        TintTo::create(1, 1, 2, 3),  RemoveSelf::create(),
+        MoveTo::create(1, {1, 1}),  JumpTo::create(1, {1, 1}, 1, 1),
+        BezierTo::create(1, {}),    ScaleTo::create(1, 2),
+        RotateTo::create(1, 90),    FadeTo::create(1, 9),
+        TintTo::create(1, 1, 2, 3), RemoveSelf::create(),
     };
     for (const FiniteTimeAction* action : absolutes) EXPECT_EQ(action->reverse(), nullptr);
     EXPECT_EQ(errors.size(), 13u);

@@ -20,8 +20,8 @@ protected:
 
 TEST_F(CompositeActions, SequenceRunsInOrderAndFiresBoundaryInstantsOnce) {
     node->setPosition(0, 0);
-    start(Sequence::create(note("a"), MoveTo::create(1, {100, 0}), note("b"), note("c"),
-                           MoveTo::create(1, {100, 100}), note("d")));
+    start(Sequence::create(note("a"), MoveTo::create(1, {100, 0}), note("b"), note("c"), MoveTo::create(1, {100, 100}),
+                           note("d")));
     EXPECT_EQ(journal, "a");
     step(0.5f);
     EXPECT_EQ(node->getPosition(), Vec2(50, 0));
@@ -44,8 +44,8 @@ TEST_F(CompositeActions, OneBigStepThroughNestedSequencesFiresEveryInstantOnceIn
         return Sequence::create(note(a), MoveBy::create(0.3f, {1, 0}), note(b));
     };
     start(Sequence::create(inner("1", "2"), DelayTime::create(0.2f), inner("3", "4"),
-                           Repeat::create(inner("5", "6"), 2),
-                           Spawn::create(note("7"), DelayTime::create(1)), note("8")));
+                           Repeat::create(inner("5", "6"), 2), Spawn::create(note("7"), DelayTime::create(1)),
+                           note("8")));
     step(100.0f);
     EXPECT_EQ(journal, "1234565678");
     EXPECT_EQ(node->getPosition(), Vec2(4, 0));
@@ -57,8 +57,7 @@ TEST_F(CompositeActions, RepeatHasNoDriftOverManyCyclesWithOddSteps) {
     node->setPosition(0, 0);
     int calls = 0;
     auto* cycle = Sequence::create(MoveTo::create(0.3f, {100, 50}), MoveTo::create(0.2f, {-7, 3}),
-                                   CallFunc::create([&calls] { ++calls; }),
-                                   RotateBy::create(0.1f, 10));
+                                   CallFunc::create([&calls] { ++calls; }), RotateBy::create(0.1f, 10));
     start(Repeat::create(cycle, 200));
     int guard = 0;
     while (manager->getNumberOfRunningActionsInTarget(node.get()) > 0 && ++guard < 100000) {
@@ -84,8 +83,7 @@ TEST_F(CompositeActions, RepeatRestartsRelativeActionsFromWhereTheyEnded) {
 
 TEST_F(CompositeActions, RepeatForeverCarriesTheRemainderIntoTheNextCycle) {
     int calls = 0;
-    start(RepeatForever::create(
-        Sequence::create(DelayTime::create(0.1f), CallFunc::create([&calls] { ++calls; }))));
+    start(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&calls] { ++calls; }))));
     for (int i = 0; i < 999; ++i) step(0.037f);
     // 999 × 0.037 s = 36.963 s: 369 whole cycles, none lost to rounding or frame boundaries.
     EXPECT_EQ(calls, 369);
@@ -179,8 +177,8 @@ TEST_F(CompositeActions, EasesShapeProgressAndStillEndOnTarget) {
 
 TEST_F(CompositeActions, OvershootingEaseOverASequenceFinishesItsInstantsOnce) {
     node->setPosition(0, 0);
-    start(EaseElasticOut::create(Sequence::create(MoveTo::create(0.5f, {100, 0}), note("m"),
-                                                  MoveTo::create(0.5f, {100, 100}), note("e"))));
+    start(EaseElasticOut::create(
+        Sequence::create(MoveTo::create(0.5f, {100, 0}), note("m"), MoveTo::create(0.5f, {100, 100}), note("e"))));
     for (int i = 0; i < 60; ++i) step(1.0f / 60.0f);
     step(0.1f);
     EXPECT_EQ(journal, "me");

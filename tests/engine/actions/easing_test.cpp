@@ -68,13 +68,12 @@ TEST(Easing, EveryCurveStartsAndEndsExactlyAndPassesItsHandCheckedPoints) {
 
 TEST(Easing, OutCurvesMirrorInCurves) {
     const std::pair<float (*)(float), float (*)(float)> pairs[] = {
-        {sineIn, sineOut},     {quadraticIn, quadraticOut}, {cubicIn, cubicOut},
-        {quarticIn, quarticOut}, {quinticIn, quinticOut},   {exponentialIn, exponentialOut},
-        {circleIn, circleOut}, {backIn, backOut},           {bounceIn, bounceOut},
+        {sineIn, sineOut},       {quadraticIn, quadraticOut}, {cubicIn, cubicOut},
+        {quarticIn, quarticOut}, {quinticIn, quinticOut},     {exponentialIn, exponentialOut},
+        {circleIn, circleOut},   {backIn, backOut},           {bounceIn, bounceOut},
     };
     for (auto [in, out] : pairs) {
-        for (float t : {0.1f, 0.3f, 0.62f, 0.9f})
-            EXPECT_NEAR(out(t), 1.0f - in(1.0f - t), 2e-6f) << t;
+        for (float t : {0.1f, 0.3f, 0.62f, 0.9f}) EXPECT_NEAR(out(t), 1.0f - in(1.0f - t), 2e-6f) << t;
     }
     for (float t : {0.1f, 0.3f, 0.62f, 0.9f}) {
         EXPECT_NEAR(elasticOut(t, 0.4f), 1.0f - elasticIn(1.0f - t, 0.4f), 2e-6f) << t;

@@ -22,8 +22,8 @@ inline void putLE(std::string* out, uint32_t value, int bytes) {
 
 // A PCM WAV file with a quiet sine tone; `junkBytes` of padding in a "JUNK" chunk make the
 // file large without making the sound long.
-inline void writeWav(const std::string& path, double seconds, int rate = 22050, int bits = 16,
-                     int channels = 1, uint32_t junkBytes = 0) {
+inline void writeWav(const std::string& path, double seconds, int rate = 22050, int bits = 16, int channels = 1,
+                     uint32_t junkBytes = 0) {
     uint32_t frames = static_cast<uint32_t>(seconds * rate);
     uint32_t blockAlign = static_cast<uint32_t>(channels * bits / 8);
     uint32_t dataBytes = frames * blockAlign;
@@ -73,7 +73,9 @@ inline void writeSilentMp3(const std::string& path, int frames) {
 }
 
 // Tests play on SDL's dummy device, which consumes sound in real time without hardware.
-inline void useHeadlessAudio() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+inline void useHeadlessAudio() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
 
 // Calls update() in small real-time steps (the dummy device plays in real time) until `done`
 // holds or about a second has passed.

@@ -95,9 +95,7 @@ TEST_F(AudioEngineTest, FinishCallbackRunsOnTheMainThreadFromUpdate) {
 TEST_F(AudioEngineTest, FinishCallbackMayStartTheNextSound) {
     int next = -1;
     int first = AudioEngine::play(shortWav);
-    AudioEngine::setFinishCallback(first, [&](int, const std::string&) {
-        next = AudioEngine::play(shortWav);
-    });
+    AudioEngine::setFinishCallback(first, [&](int, const std::string&) { next = AudioEngine::play(shortWav); });
     ASSERT_TRUE(pumpUntil([&] { return next >= 0; }));
     EXPECT_GT(next, first);
     EXPECT_EQ(AudioEngine::getState(next), AudioState::Playing);
@@ -158,9 +156,8 @@ TEST_F(AudioEngineTest, VolumeRulesWithTheGlobalFactor) {
         float own, effective;
     };
     const Case cases[] = {
-        {0.5f, 0.6f, false, 0.6f, 0.3f}, {0.5f, 0.6f, true, 0.6f, 0.6f},
-        {0.5f, 2.0f, false, 1.0f, 0.5f}, {0.5f, -1.0f, false, 0.0f, 0.0f},
-        {3.0f, 0.5f, false, 0.5f, 0.5f}, {-2.0f, 0.5f, false, 0.5f, 0.0f},
+        {0.5f, 0.6f, false, 0.6f, 0.3f},  {0.5f, 0.6f, true, 0.6f, 0.6f},  {0.5f, 2.0f, false, 1.0f, 0.5f},
+        {0.5f, -1.0f, false, 0.0f, 0.0f}, {3.0f, 0.5f, false, 0.5f, 0.5f}, {-2.0f, 0.5f, false, 0.5f, 0.0f},
         {-2.0f, 0.5f, true, 0.5f, 0.5f},
     };
     for (const Case& c : cases) {
@@ -199,8 +196,7 @@ TEST_F(AudioEngineTest, AllAndAllExceptOperations) {
     int b = AudioEngine::play(toneWav, true);
     int c = AudioEngine::play(toneWav, true);
     auto states = [&] {
-        return std::vector<AudioState>{AudioEngine::getState(a), AudioEngine::getState(b),
-                                       AudioEngine::getState(c)};
+        return std::vector<AudioState>{AudioEngine::getState(a), AudioEngine::getState(b), AudioEngine::getState(c)};
     };
     using S = AudioState;
     AudioEngine::pauseAllExcept(b);

@@ -200,9 +200,9 @@ TEST_F(Dispatcher, ListenersChangedDuringDispatchTakeEffectSafely) {
     first->onKeyPressed = [&, first](KeyCode, Event*) {
         calls.push_back("first");
         dispatcher->removeEventListener(removedLater.get());
-        removedLater = nullptr;                                        // only the dispatcher holds it now
+        removedLater = nullptr;                                          // only the dispatcher holds it now
         dispatcher->addEventListenerWithFixedPriority(added.get(), -9);  // sorts before us
-        dispatcher->removeEventListener(first);                       // ourselves, while running
+        dispatcher->removeEventListener(first);                          // ourselves, while running
         calls.push_back("first still here");
     };
     dispatcher->addEventListenerWithSceneGraphPriority(first, n2);
@@ -300,9 +300,8 @@ TEST_F(Dispatcher, CustomEventsCarryTheirPayloadByName) {
         e->stopPropagation();
     });
     dispatcher->addCustomEventListener("loaded", [&](EventCustom*) { seen.push_back("stopped before me"); });
-    auto* early = EventListenerCustom::create("loaded", [&](EventCustom* e) {
-        seen.push_back("early " + e->getEventName());
-    });
+    auto* early =
+        EventListenerCustom::create("loaded", [&](EventCustom* e) { seen.push_back("early " + e->getEventName()); });
     dispatcher->addEventListenerWithFixedPriority(early, -1);
     dispatcher->addCustomEventListener("other", [&](EventCustom*) { seen.push_back("other"); });
 

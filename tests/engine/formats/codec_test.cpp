@@ -22,7 +22,9 @@ public:
     std::vector<std::string> lines;
 };
 
-std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 // Compresses with zlib itself: windowBits 15 gives a zlib stream, 31 a gzip member.
 std::vector<uint8_t> deflateWith(const std::vector<uint8_t>& input, int windowBits) {
@@ -41,8 +43,13 @@ std::vector<uint8_t> deflateWith(const std::vector<uint8_t>& input, int windowBi
 
 TEST(Base64Test, KnownVectorsBothWays) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (auto [plain, encoded] : vectors) {
         std::string_view p(plain);
@@ -143,8 +150,7 @@ TEST(InflateTest, DamagedStreamsAreCorruptWithOneLogLine) {
     for (size_t i = 0; i < cases.size(); ++i) {
         LogCapture log;
         std::vector<uint8_t> out = {9};
-        EXPECT_EQ(inflateData(cases[i].data(), cases[i].size(), 1 << 20, &out), InflateStatus::Corrupt)
-            << "case " << i;
+        EXPECT_EQ(inflateData(cases[i].data(), cases[i].size(), 1 << 20, &out), InflateStatus::Corrupt) << "case " << i;
         EXPECT_TRUE(out.empty()) << "case " << i;
         EXPECT_EQ(log.lines.size(), 1u) << "case " << i;
     }

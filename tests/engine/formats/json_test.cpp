@@ -47,10 +47,20 @@ TEST(JsonTest, IntegerReadsTruncateTowardZeroAndClamp) {
         int expected;
     };
     const Case cases[] = {
-        {"1.7", 1},          {"-1.7", -1},          {"0.999", 0},        {"-0.5", 0},
-        {"12", 12},          {"-12", -12},          {"1e20", INT_MAX},   {"-1e20", INT_MIN},
-        {"2147483648", INT_MAX}, {"-2147483649", INT_MIN}, {"2147483647.9", INT_MAX},
-        {"18446744073709551615", INT_MAX}, {"true", 1}, {"false", 0},
+        {"1.7", 1},
+        {"-1.7", -1},
+        {"0.999", 0},
+        {"-0.5", 0},
+        {"12", 12},
+        {"-12", -12},
+        {"1e20", INT_MAX},
+        {"-1e20", INT_MIN},
+        {"2147483648", INT_MAX},
+        {"-2147483649", INT_MIN},
+        {"2147483647.9", INT_MAX},
+        {"18446744073709551615", INT_MAX},
+        {"true", 1},
+        {"false", 0},
     };
     for (const Case& c : cases) {
         auto doc = JsonDocument::create(std::string("{\"v\": ") + c.value + "}");
@@ -61,8 +71,8 @@ TEST(JsonTest, IntegerReadsTruncateTowardZeroAndClamp) {
 }
 
 TEST(JsonTest, GettersGiveTheFallbackForMissingKeysAndValuesThatDoNotConvert) {
-    auto doc = JsonDocument::create(
-        R"({"s": "text", "n": 2.5, "i": 3, "t": true, "f": false, "z": null, "a": [1], "o": {}})");
+    auto doc =
+        JsonDocument::create(R"({"s": "text", "n": 2.5, "i": 3, "t": true, "f": false, "z": null, "a": [1], "o": {}})");
     ASSERT_NE(doc, nullptr);
     const JsonItem* root = doc->getRoot();
 
@@ -105,9 +115,8 @@ TEST(JsonTest, TreeHasTypesNamesChildrenAndSiblingsInFileOrder) {
     EXPECT_EQ(root->getNext(), nullptr);
     ASSERT_EQ(root->getSize(), 9u);
 
-    const JsonType expected[] = {JsonType::Null,   JsonType::False, JsonType::True,
-                                 JsonType::Integer, JsonType::Real, JsonType::String,
-                                 JsonType::Array,  JsonType::Object, JsonType::Real};
+    const JsonType expected[] = {JsonType::Null,   JsonType::False, JsonType::True,   JsonType::Integer, JsonType::Real,
+                                 JsonType::String, JsonType::Array, JsonType::Object, JsonType::Real};
     const char* names[] = {"n", "f", "t", "i", "r", "s", "arr", "obj", "big"};
     int index = 0;
     for (const JsonItem* item = root->getChild(); item; item = item->getNext(), ++index) {
@@ -141,8 +150,21 @@ TEST(JsonTest, TreeHasTypesNamesChildrenAndSiblingsInFileOrder) {
 TEST(JsonTest, EmptyOrMalformedTextGivesNoneWithOneLogLine) {
     const std::string deep(JsonDocument::kMaxDepth + 1, '[');
     const std::string cases[] = {
-        "", "  \n\t", "{", "{\"a\":}", "[1,]", "{} x", "tru", "\"abc", "{'a': 1}", "[1 2]",
-        "// c\n{}", "NaN", std::string("{}\0{}", 5), std::string("[\"a\0\"]", 6), deep + "1",
+        "",
+        "  \n\t",
+        "{",
+        "{\"a\":}",
+        "[1,]",
+        "{} x",
+        "tru",
+        "\"abc",
+        "{'a': 1}",
+        "[1 2]",
+        "// c\n{}",
+        "NaN",
+        std::string("{}\0{}", 5),
+        std::string("[\"a\0\"]", 6),
+        deep + "1",
     };
     for (const std::string& text : cases) {
         LogCapture log;
@@ -151,8 +173,7 @@ TEST(JsonTest, EmptyOrMalformedTextGivesNoneWithOneLogLine) {
         EXPECT_EQ(log.lines[0].rfind("Json: create: ", 0), 0u) << log.lines[0];
     }
     // The nesting limit itself is accepted.
-    std::string atLimit = std::string(JsonDocument::kMaxDepth, '[') +
-                          std::string(JsonDocument::kMaxDepth, ']');
+    std::string atLimit = std::string(JsonDocument::kMaxDepth, '[') + std::string(JsonDocument::kMaxDepth, ']');
     EXPECT_NE(JsonDocument::create(atLimit), nullptr);
 }
 

@@ -23,13 +23,16 @@ public:
     std::vector<std::string> lines;
 };
 
-PlistValue read(const std::string& text) { return PlistValue::readBytes(text.data(), text.size()); }
+PlistValue read(const std::string& text) {
+    return PlistValue::readBytes(text.data(), text.size());
+}
 
 std::string wrap(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+           "<plist version=\"1.0\">\n" +
+           body + "\n</plist>\n";
 }
 
 TEST(PlistTest, ReadsEveryTypeAndNesting) {
@@ -110,9 +113,9 @@ TEST(PlistTest, ConversionsBetweenKinds) {
 }
 
 TEST(PlistTest, RepeatedKeysKeepTheLastAndMapsAreSorted) {
-    PlistValue root = read(wrap(
-        "<dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer>"
-        "<key>b</key><integer>3</integer></dict>"));
+    PlistValue root =
+        read(wrap("<dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer>"
+                  "<key>b</key><integer>3</integer></dict>"));
     ASSERT_EQ(root.getSize(), 2u);
     EXPECT_EQ(root.getMap()[0].key, "a");
     EXPECT_EQ(root.getMap()[1].key, "b");
@@ -174,10 +177,8 @@ TEST(PlistTest, DatesConvertBothWays) {
         int64_t seconds;
     };
     const Case cases[] = {
-        {"1970-01-01T00:00:00Z", 0},
-        {"1969-12-31T23:59:59Z", -1},
-        {"2000-02-29T12:34:56Z", 951827696},
-        {"2038-01-19T03:14:08Z", 2147483648},
+        {"1970-01-01T00:00:00Z", 0},           {"1969-12-31T23:59:59Z", -1},
+        {"2000-02-29T12:34:56Z", 951827696},   {"2038-01-19T03:14:08Z", 2147483648},
         {"1900-03-01T00:00:00Z", -2203891200},
     };
     for (const Case& c : cases) {

@@ -30,10 +30,18 @@ public:
     std::vector<std::string> lines;
 };
 
-bool isReddish(const Color4B& c) { return c.r > 160 && c.g < 60 && c.b < 60; }
-bool isGreenish(const Color4B& c) { return c.g > 160 && c.r < 60 && c.b < 60; }
-bool isBluish(const Color4B& c) { return c.b > 160 && c.r < 60 && c.g < 60; }
-bool isLit(const Color4B& c) { return c.r > 20 || c.g > 20 || c.b > 20; }
+bool isReddish(const Color4B& c) {
+    return c.r > 160 && c.g < 60 && c.b < 60;
+}
+bool isGreenish(const Color4B& c) {
+    return c.g > 160 && c.r < 60 && c.b < 60;
+}
+bool isBluish(const Color4B& c) {
+    return c.b > 160 && c.r < 60 && c.g < 60;
+}
+bool isLit(const Color4B& c) {
+    return c.r > 20 || c.g > 20 || c.b > 20;
+}
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -57,8 +65,8 @@ protected:
 
     template <typename Match>
     int countIn(const Rect& r, Match match, int margin = 0) const {
-        return countPixels(int(r.getMinX()) - margin, int(r.getMinY()) - margin,
-                           int(r.getMaxX()) + 1 + margin, int(r.getMaxY()) + 1 + margin, match);
+        return countPixels(int(r.getMinX()) - margin, int(r.getMinY()) - margin, int(r.getMaxX()) + 1 + margin,
+                           int(r.getMaxY()) + 1 + margin, match);
     }
 };
 
@@ -228,8 +236,7 @@ TEST_F(LabelTest, MissingOrBrokenFontsGiveNoneWithOneLogLine) {
     test::TempFolder dir;
     writeFile(dir.path() + "broken.ttf", "this is not a font at all");
     writeFile(dir.path() + "empty.ttf", "");
-    const std::string cases[] = {dir.path() + "missing.ttf", dir.path() + "broken.ttf",
-                                 dir.path() + "empty.ttf", ""};
+    const std::string cases[] = {dir.path() + "missing.ttf", dir.path() + "broken.ttf", dir.path() + "empty.ttf", ""};
     for (const std::string& file : cases) {
         LogCapture log;
         EXPECT_EQ(Label::createWithTTF("abc", file, 20), nullptr) << file;
@@ -329,11 +336,9 @@ TEST_F(LabelTest, BadBitmapFontsGiveNoneWithOneLogLine) {
               "common lineHeight=14 base=11 pages=1\npage id=0 file=\"tiny.png\"\n"
               "char id=65 x=0 y=0 width=8 height=10 page=3\n");
     writeFile(dir.path() + "garbage.fnt", std::string("\x00\x01\xff garbage", 11));
-    writeFile(dir.path() + "brokenpage.fnt",
-              "common lineHeight=14 base=11 pages=1\npage id=0 file=\"broken.png\"\n");
+    writeFile(dir.path() + "brokenpage.fnt", "common lineHeight=14 base=11 pages=1\npage id=0 file=\"broken.png\"\n");
     writeFile(dir.path() + "broken.png", "not a png");
-    const char* cases[] = {"missing.fnt", "nopage.fnt", "nocommon.fnt", "badchar.fnt",
-                           "garbage.fnt", "brokenpage.fnt"};
+    const char* cases[] = {"missing.fnt", "nopage.fnt", "nocommon.fnt", "badchar.fnt", "garbage.fnt", "brokenpage.fnt"};
     for (const char* name : cases) {
         LogCapture log;
         EXPECT_EQ(Label::createWithBMFont(dir.path() + name, "A"), nullptr) << name;

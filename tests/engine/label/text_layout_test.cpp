@@ -12,11 +12,12 @@ float advance(char32_t c) {
     if (utf8::isCJK(c)) return 20.0f;
     return 10.0f;
 }
-float noKerning(char32_t, char32_t) { return 0.0f; }
+float noKerning(char32_t, char32_t) {
+    return 0.0f;
+}
 
 TextLayoutResult layout(const std::string& text, float wrap, Size dims = Size(),
-                        TextHAlignment h = TextHAlignment::Left,
-                        TextVAlignment v = TextVAlignment::Top) {
+                        TextHAlignment h = TextHAlignment::Left, TextVAlignment v = TextVAlignment::Top) {
     TextLayoutParams p;
     p.wrapWidth = wrap;
     p.lineHeight = 30.0f;
@@ -135,12 +136,16 @@ TEST(Utf8, DecodesAndReplacesBrokenSequences) {
     EXPECT_EQ(utf8::decode("a\xE4\xBD\xA0"), U"a你");
     EXPECT_EQ(utf8::decode("\xF0\x9F\x98\x80"), U"\U0001F600");
     // Truncated sequence followed by a valid character keeps the character.
-    EXPECT_EQ(utf8::decode("\xE4\xBD" "b"), U"\uFFFDb");
+    EXPECT_EQ(utf8::decode("\xE4\xBD"
+                           "b"),
+              U"\uFFFDb");
     // Stray continuation, overlong form, surrogate, invalid lead byte.
     EXPECT_EQ(utf8::decode("\x80"), U"\uFFFD");
     EXPECT_EQ(utf8::decode("\xC0\xAF"), U"\uFFFD");
     EXPECT_EQ(utf8::decode("\xED\xA0\x80"), U"\uFFFD");
-    EXPECT_EQ(utf8::decode("\xFF" "a"), U"\uFFFDa");
+    EXPECT_EQ(utf8::decode("\xFF"
+                           "a"),
+              U"\uFFFDa");
     EXPECT_EQ(utf8::encode(U"a你\U0001F600"), "a\xE4\xBD\xA0\xF0\x9F\x98\x80");
 }
 

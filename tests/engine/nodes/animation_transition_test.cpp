@@ -126,7 +126,11 @@ TEST_F(NodeTest, AsyncTextureLoadsCompleteThroughTheSchedulerNextFrame) {
     int failures = 0;
     installRendererSetup();  // the texture cache delivers through the director's scheduler
     TextureCache::getInstance()->addImageAsync(
-        path, [&](Texture2D* texture) { keep->initWithTexture(texture); keep->setPosition(40, 40); },
+        path,
+        [&](Texture2D* texture) {
+            keep->initWithTexture(texture);
+            keep->setPosition(40, 40);
+        },
         [&](const std::string&) { ++failures; });
     TextureCache::getInstance()->addImageAsync(folder.path() + "none.png", nullptr,
                                                [&](const std::string&) { ++failures; });

@@ -18,7 +18,9 @@ using test::NodeTest;
 
 // A sprite of one colour, `size` points square, lower-left corner at (x, y).
 Sprite* square(Color4B color, float x, float y, float size) {
-    Sprite* s = Sprite::createWithTexture(test::cachedTexture(test::solidImage(color), "sq" + std::to_string(color.r) + "_" + std::to_string(color.g) + "_" + std::to_string(color.b) + "_" + std::to_string(color.a)));
+    Sprite* s = Sprite::createWithTexture(test::cachedTexture(
+        test::solidImage(color), "sq" + std::to_string(color.r) + "_" + std::to_string(color.g) + "_" +
+                                     std::to_string(color.b) + "_" + std::to_string(color.a)));
     s->setAnchorPoint(Vec2(0, 0));
     s->setScale(size / 8.0f);
     s->setPosition(x, y);
@@ -43,8 +45,8 @@ TEST_F(NodeTest, RenderTextureReadsBackUprightAndShowsUpright) {
     EXPECT_EQ(flipped->getWidth(), 64);
     EXPECT_EQ(flipped->getHeight(), 32);
     EXPECT_TRUE(flipped->isPremultipliedAlpha());
-    EXPECT_EQ(flipped->getPixel(2, 2), Color4B(255, 0, 0, 255));     // top-left
-    EXPECT_EQ(flipped->getPixel(2, 29), Color4B(0, 0, 255, 255));    // bottom-left
+    EXPECT_EQ(flipped->getPixel(2, 2), Color4B(255, 0, 0, 255));   // top-left
+    EXPECT_EQ(flipped->getPixel(2, 29), Color4B(0, 0, 255, 255));  // bottom-left
     RefPtr<Image> raw = RefPtr<Image>::adopt(rt->newImage(false));
     EXPECT_EQ(raw->getPixel(2, 29), Color4B(255, 0, 0, 255));  // GL order: rows bottom-up
 
@@ -133,8 +135,8 @@ TEST_F(NodeTest, EraserBlendClearsUnderAnOpaqueStamp) {
     rt->renderNode(soft.get());
     rt->end();
     RefPtr<Image> image = RefPtr<Image>::adopt(rt->newImage());
-    EXPECT_EQ(image->getPixel(16, 16), Color4B(0, 0, 0, 0));    // erased
-    EXPECT_EQ(image->getPixel(28, 28), Color4B(255, 0, 0, 255));  // untouched
+    EXPECT_EQ(image->getPixel(16, 16), Color4B(0, 0, 0, 0));             // erased
+    EXPECT_EQ(image->getPixel(28, 28), Color4B(255, 0, 0, 255));         // untouched
     EXPECT_TRUE(near(image->getPixel(1, 30), Color4B(127, 0, 0, 127)));  // half erased
 }
 

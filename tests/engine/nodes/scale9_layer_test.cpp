@@ -47,9 +47,9 @@ TEST_F(NodeTest, NineSliceKeepsCornersAndStretchesTheRest) {
     EXPECT_EQ(at(20, 40), Color4B(0, 0, 255, 255));
     EXPECT_EQ(at(29, 49), Color4B(0, 0, 255, 255));
     EXPECT_EQ(at(219, 40), Color4B(255, 255, 0, 255));
-    EXPECT_EQ(at(120, 90), Color4B(255, 255, 255, 255));  // centre
+    EXPECT_EQ(at(120, 90), Color4B(255, 255, 255, 255));   // centre
     EXPECT_EQ(at(120, 135), Color4B(128, 128, 128, 255));  // top edge
-    EXPECT_EQ(at(221, 90), Color4B(0, 0, 0, 255));  // outside
+    EXPECT_EQ(at(221, 90), Color4B(0, 0, 0, 255));         // outside
 
     // Smaller than two corners: the corners shrink, nothing overlaps.
     panel->setContentSize(Size(10, 10));

@@ -114,10 +114,12 @@ TEST_F(NodeTest, PropertyListAtlasFormatsZeroToThree) {
 TEST_F(NodeTest, BrokenAtlasesFailOrSkipFramesWithALogLine) {
     test::TempFolder folder;
     ASSERT_TRUE(test::solidImage(Color4B(1, 2, 3, 255), 4, 4)->saveToFile(folder.path() + "pic.png"));
-    const std::string good = "<key>ok.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
-                             "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{4,4}</string></dict>";
-    const std::string bad = "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4}}</string>"
-                            "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{4,4}</string></dict>";
+    const std::string good =
+        "<key>ok.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
+        "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{4,4}</string></dict>";
+    const std::string bad =
+        "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4}}</string>"
+        "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{4,4}</string></dict>";
     struct Case {
         std::string name;
         std::string text;
@@ -126,7 +128,8 @@ TEST_F(NodeTest, BrokenAtlasesFailOrSkipFramesWithALogLine) {
     const Case cases[] = {
         {"skips.plist", plist(good + bad, 1, "pic.png"), true},
         {"notxml.plist", "this is not a property list", false},
-        {"noframes.plist", std::string(kHeader).substr(0, std::string(kHeader).find("<key>frames")) + "</dict></plist>", false},
+        {"noframes.plist", std::string(kHeader).substr(0, std::string(kHeader).find("<key>frames")) + "</dict></plist>",
+         false},
         {"nopicture.plist", plist(good, 1, "missing.png"), false},
         {"badformat.plist", plist(good, 7, "pic.png"), false},
     };
@@ -134,9 +137,8 @@ TEST_F(NodeTest, BrokenAtlasesFailOrSkipFramesWithALogLine) {
     for (const Case& c : cases) {
         ASSERT_TRUE(writeText(folder.path() + c.name, c.text));
         std::vector<std::string> lines;
-        logSetSink([&](LogPriority, const std::string& tag, const std::string& text) {
-            lines.push_back(tag + ": " + text);
-        });
+        logSetSink(
+            [&](LogPriority, const std::string& tag, const std::string& text) { lines.push_back(tag + ": " + text); });
         EXPECT_EQ(cache->addSpriteFramesWithFile(folder.path() + c.name), c.loads) << c.name;
         logSetSink({});
         EXPECT_EQ(lines.size(), 1u) << c.name;

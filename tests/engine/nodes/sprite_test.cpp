@@ -192,9 +192,9 @@ TEST_F(NodeTest, TextureRectFlipsAndRotatedFramesShowTheRightTexels) {
     upright->setPosition(180, 100);
     scene->addChild(upright);
     harness().step();
-    EXPECT_EQ(at(184, 128), Color4B(255, 0, 0, 255));    // top-left
-    EXPECT_EQ(at(208, 128), Color4B(0, 255, 0, 255));    // top-right
-    EXPECT_EQ(at(184, 104), Color4B(0, 0, 255, 255));    // bottom-left
+    EXPECT_EQ(at(184, 128), Color4B(255, 0, 0, 255));      // top-left
+    EXPECT_EQ(at(208, 128), Color4B(0, 255, 0, 255));      // top-right
+    EXPECT_EQ(at(184, 104), Color4B(0, 0, 255, 255));      // bottom-left
     EXPECT_EQ(at(208, 104), Color4B(255, 255, 255, 255));  // bottom-right
 }
 

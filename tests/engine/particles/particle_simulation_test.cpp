@@ -38,8 +38,7 @@ TEST(ParticleSimulation, CountFollowsEmissionRateAndLife) {
     };
     // Rising at 50 per second, then level at rate × life: births and deaths both come in
     // whole frames, so the level sits a frame's worth of births below the maximum at times.
-    const Point points[] = {
-        {0.5f, 25, 1}, {1.0f, 50, 1}, {1.5f, 75, 1}, {3.0f, 99, 2}, {6.0f, 99, 2}};
+    const Point points[] = {{0.5f, 25, 1}, {1.0f, 50, 1}, {1.5f, 75, 1}, {3.0f, 99, 2}, {6.0f, 99, 2}};
     float now = 0.0f;
     for (const Point& p : points) {
         advance(sim, p.time - now);

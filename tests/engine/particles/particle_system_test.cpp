@@ -56,15 +56,16 @@ std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& data, int windowBi
     return out;
 }
 
-std::string base64(const std::vector<uint8_t>& bytes) { return base64Encode(bytes.data(), bytes.size()); }
+std::string base64(const std::vector<uint8_t>& bytes) {
+    return base64Encode(bytes.data(), bytes.size());
+}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
 // A particle-designer property list: every value written as a <real>, strings as <string>.
-std::string plist(const std::map<std::string, float>& numbers,
-                  const std::map<std::string, std::string>& strings) {
+std::string plist(const std::map<std::string, float>& numbers, const std::map<std::string, std::string>& strings) {
     std::string s =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -78,11 +79,21 @@ std::string plist(const std::map<std::string, float>& numbers,
 }
 
 std::map<std::string, float> basicNumbers() {
-    return {{"maxParticles", 40},       {"particleLifespan", 2},   {"duration", -1},
-            {"emitterType", 0},         {"speed", 0},              {"startParticleSize", 12},
-            {"finishParticleSize", 12}, {"startColorRed", 1},      {"startColorAlpha", 1},
-            {"finishColorRed", 1},      {"finishColorAlpha", 1},   {"blendFuncSource", 770},
-            {"blendFuncDestination", 771}, {"sourcePositionx", 30}, {"sourcePositiony", 40}};
+    return {{"maxParticles", 40},
+            {"particleLifespan", 2},
+            {"duration", -1},
+            {"emitterType", 0},
+            {"speed", 0},
+            {"startParticleSize", 12},
+            {"finishParticleSize", 12},
+            {"startColorRed", 1},
+            {"startColorAlpha", 1},
+            {"finishColorRed", 1},
+            {"finishColorAlpha", 1},
+            {"blendFuncSource", 770},
+            {"blendFuncDestination", 771},
+            {"sourcePositionx", 30},
+            {"sourcePositiony", 40}};
 }
 
 class ParticleSystemTest : public test::GLFixture {
@@ -152,7 +163,8 @@ TEST_F(ParticleSystemTest, ReadsTheDesignerKeys) {
 }
 
 TEST_F(ParticleSystemTest, CountsFollowRateAndLifeInTheRunningScene) {
-    ParticleSystem* ps = ParticleSystem::create(write("p.plist", plist(basicNumbers(), {{"textureFileName", "dot.png"}})));
+    ParticleSystem* ps =
+        ParticleSystem::create(write("p.plist", plist(basicNumbers(), {{"textureFileName", "dot.png"}})));
     ASSERT_TRUE(ps);
     scene()->addChild(ps);
     harness().run(0.5);
@@ -174,7 +186,8 @@ TEST_F(ParticleSystemTest, AutoRemoveTakesTheFinishedSystemOutOfTheScene) {
     auto numbers = basicNumbers();
     numbers["duration"] = 0.2f;
     numbers["particleLifespan"] = 0.3f;
-    RefPtr<ParticleSystem> ps = ParticleSystem::create(write("short.plist", plist(numbers, {{"textureFileName", "dot.png"}})));
+    RefPtr<ParticleSystem> ps =
+        ParticleSystem::create(write("short.plist", plist(numbers, {{"textureFileName", "dot.png"}})));
     ASSERT_TRUE(ps);
     ps->setAutoRemoveOnFinish(true);
     scene()->addChild(ps);
@@ -207,9 +220,9 @@ TEST_F(ParticleSystemTest, EmbeddedTextureDataInEachPacking) {
     };
     for (const Case& c : cases) {
         // The named file does not exist, so the embedded picture is used.
-        std::string path = write(std::string(c.name) + ".plist",
-                                 plist(basicNumbers(), {{"textureFileName", "not-there.png"},
-                                                        {"textureImageData", c.data}}));
+        std::string path =
+            write(std::string(c.name) + ".plist",
+                  plist(basicNumbers(), {{"textureFileName", "not-there.png"}, {"textureImageData", c.data}}));
         ParticleSystem* ps = ParticleSystem::create(path);
         ASSERT_TRUE(ps) << c.name;
         ASSERT_TRUE(ps->getTexture()) << c.name;
@@ -246,12 +259,9 @@ TEST_F(ParticleSystemTest, PositionTypesKeepParticlesInWorldParentOrEmitter) {
         int expectedX;
     };
     const Case cases[] = {
-        {ParticleConfig::PositionType::Free, false, 60},
-        {ParticleConfig::PositionType::Relative, false, 60},
-        {ParticleConfig::PositionType::Grouped, false, 190},
-        {ParticleConfig::PositionType::Free, true, 60},
-        {ParticleConfig::PositionType::Relative, true, 190},
-        {ParticleConfig::PositionType::Grouped, true, 190},
+        {ParticleConfig::PositionType::Free, false, 60},     {ParticleConfig::PositionType::Relative, false, 60},
+        {ParticleConfig::PositionType::Grouped, false, 190}, {ParticleConfig::PositionType::Free, true, 60},
+        {ParticleConfig::PositionType::Relative, true, 190}, {ParticleConfig::PositionType::Grouped, true, 190},
     };
     for (const Case& c : cases) {
         auto numbers = basicNumbers();
@@ -260,7 +270,8 @@ TEST_F(ParticleSystemTest, PositionTypesKeepParticlesInWorldParentOrEmitter) {
         numbers["positionType"] = static_cast<float>(c.type);
         numbers["sourcePositionx"] = 0;
         numbers["sourcePositiony"] = 0;
-        ParticleSystem* ps = ParticleSystem::create(write("still.plist", plist(numbers, {{"textureFileName", "dot.png"}})));
+        ParticleSystem* ps =
+            ParticleSystem::create(write("still.plist", plist(numbers, {{"textureFileName", "dot.png"}})));
         ASSERT_TRUE(ps);
         ps->setEmissionRate(1000);
         RefPtr<Node> parent = Node::create();

@@ -32,12 +32,31 @@ TEST(DesignResolution, NoBorderCoversTheFrameAndCropsTheOverflow) {
         float vpX, vpY, vpW, vpH;
         GLint glViewport[4];
     } cases[] = {
-        {1080, 1920, 1.4086574f, 766.6875f, 1363.0f, 0.65625f, 0.0f,
-         -0.9244314f, 0.0f, 1081.8489f, 1920.0f, {-1, 0, 1082, 1920}},
-        {1536, 2048, 2.0f, 768.0f, 1024.0f, 0.0f, 169.5f,
-         0.0f, -339.0f, 1536.0f, 2726.0f, {0, -339, 1536, 2726}},
-        {2560, 1080, 3.3333333f, 768.0f, 324.0f, 0.0f, 519.5f,
-         0.0f, -1731.6667f, 2560.0f, 4543.3333f, {0, -1732, 2560, 4543}},
+        {1080,
+         1920,
+         1.4086574f,
+         766.6875f,
+         1363.0f,
+         0.65625f,
+         0.0f,
+         -0.9244314f,
+         0.0f,
+         1081.8489f,
+         1920.0f,
+         {-1, 0, 1082, 1920}},
+        {1536, 2048, 2.0f, 768.0f, 1024.0f, 0.0f, 169.5f, 0.0f, -339.0f, 1536.0f, 2726.0f, {0, -339, 1536, 2726}},
+        {2560,
+         1080,
+         3.3333333f,
+         768.0f,
+         324.0f,
+         0.0f,
+         519.5f,
+         0.0f,
+         -1731.6667f,
+         2560.0f,
+         4543.3333f,
+         {0, -1732, 2560, 4543}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH);
@@ -80,8 +99,7 @@ TEST(DesignResolution, OtherPoliciesFitOrStretch) {
     EXPECT_FLOAT_EQ(view->getScaleX(), 2048.0f / 1363.0f);
     EXPECT_EQ(view->getVisibleSize(), Size(768, 1363));
     EXPECT_EQ(view->getVisibleOrigin(), Vec2(0, 0));
-    expectRect(view->getViewPortRect(), (1536 - 768 * 2048.0f / 1363.0f) / 2, 0, 768 * 2048.0f / 1363.0f,
-               2048, 1e-3f);
+    expectRect(view->getViewPortRect(), (1536 - 768 * 2048.0f / 1363.0f) / 2, 0, 768 * 2048.0f / 1363.0f, 2048, 1e-3f);
 
     view->setDesignResolutionSize(768, 1363, ResolutionPolicy::ExactFit);
     EXPECT_FLOAT_EQ(view->getScaleX(), 2.0f);

@@ -139,9 +139,8 @@ TEST_F(FileUtilsTest, FoldersCreateListRenameAndRemove) {
     put("x/b.txt", "b");
     put("x/a.txt", "a");
 
-    EXPECT_EQ(fu->listFiles("x"), (std::vector<std::string>{root.path() + "x/a.txt",
-                                                           root.path() + "x/b.txt",
-                                                           root.path() + "x/y/"}));
+    EXPECT_EQ(fu->listFiles("x"),
+              (std::vector<std::string>{root.path() + "x/a.txt", root.path() + "x/b.txt", root.path() + "x/y/"}));
     EXPECT_TRUE(fu->listFiles("no-such-folder").empty());
 
     ASSERT_TRUE(fu->renameFile(root.path() + "x", "a.txt", "c.txt"));
@@ -164,8 +163,7 @@ TEST_F(FileUtilsTest, FileExtensionIsLowerCaseOfLastComponent) {
         const char* path;
         const char* ext;
     } cases[] = {
-        {"a/b.PNG", ".png"}, {"a.b/c", ""}, {"archive.tar.gz", ".gz"}, {"noext", ""}, {".hidden", ".hidden"},
-        {"", ""},
+        {"a/b.PNG", ".png"}, {"a.b/c", ""}, {"archive.tar.gz", ".gz"}, {"noext", ""}, {".hidden", ".hidden"}, {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(FileUtils::getFileExtension(c.path), c.ext) << c.path;
 }

@@ -40,8 +40,8 @@ protected:
         auto record = [this](EventTouch::EventCode code) {
             return [this, code](const std::vector<Touch*>& touches, Event*) {
                 for (Touch* t : touches) {
-                    records.push_back({code, t->getId(), t->getLocation(), t->getPreviousLocation(),
-                                       t->getLocationInView()});
+                    records.push_back(
+                        {code, t->getId(), t->getLocation(), t->getPreviousLocation(), t->getLocationInView()});
                 }
             };
         };
@@ -95,16 +95,16 @@ TEST_F(InputTest, FingersGetTheLowestFreeIdAndKeepIt) {
     h.touchEnded(0, Vec2(100, 100));
     h.touchBegan(5, Vec2(300, 300));  // reuses the freed id 0
     h.touchCancelled(1, Vec2(215, 225));
-    h.touchMoved(9, Vec2(1, 1));      // never went down: ignored
+    h.touchMoved(9, Vec2(1, 1));  // never went down: ignored
 
     struct Expected {
         EventTouch::EventCode code;
         int id;
         float x, y;
     } expected[] = {
-        {EventTouch::EventCode::BEGAN, 0, 100, 100},     {EventTouch::EventCode::BEGAN, 1, 200, 200},
-        {EventTouch::EventCode::MOVED, 1, 210, 220},     {EventTouch::EventCode::ENDED, 0, 100, 100},
-        {EventTouch::EventCode::BEGAN, 0, 300, 300},     {EventTouch::EventCode::CANCELLED, 1, 215, 225},
+        {EventTouch::EventCode::BEGAN, 0, 100, 100}, {EventTouch::EventCode::BEGAN, 1, 200, 200},
+        {EventTouch::EventCode::MOVED, 1, 210, 220}, {EventTouch::EventCode::ENDED, 0, 100, 100},
+        {EventTouch::EventCode::BEGAN, 0, 300, 300}, {EventTouch::EventCode::CANCELLED, 1, 215, 225},
     };
     ASSERT_EQ(records.size(), std::size(expected));
     for (size_t i = 0; i < records.size(); ++i) {
@@ -135,7 +135,7 @@ TEST_F(InputTest, MouseIsTouchZeroAndCtrlAddsAMirroredSecondFinger) {
     h.mouseDown(Vec2(100, 1000));
     h.keyDown(SDLK_LCTRL);  // the second finger goes down mirrored through the centre
     h.mouseMove(Vec2(150, 1050));
-    h.keyUp(SDLK_LCTRL);    // and lifts
+    h.keyUp(SDLK_LCTRL);  // and lifts
     h.mouseUp(Vec2(150, 1050));
 
     ASSERT_EQ(records.size(), 6u);

@@ -85,7 +85,7 @@ TEST_F(UserDefaultTest, EveryTypeSurvivesFlushAndReload) {
     EXPECT_FALSE(ud->getBoolForKey("b2", true));
     EXPECT_EQ(ud->getIntegerForKey("imin"), INT_MIN);
     EXPECT_EQ(ud->getIntegerForKey("imax"), INT_MAX);
-    EXPECT_EQ(ud->getFloatForKey("f"), 0.1f);   // exact: the text round-trips
+    EXPECT_EQ(ud->getFloatForKey("f"), 0.1f);  // exact: the text round-trips
     EXPECT_EQ(ud->getDoubleForKey("d"), 0.1);
     EXPECT_EQ(ud->getDoubleForKey("tiny"), 5e-324);
     EXPECT_EQ(ud->getStringForKey("s"), tricky);
@@ -255,8 +255,7 @@ TEST_F(UserDefaultTest, KillingTheWriterMidFlushAlwaysLeavesOldOrNewContent) {
     }
     EXPECT_TRUE(lines.empty());
     EXPECT_GT(advanced, 0);
-    std::printf("[ figures  ] %d kills, %d flushes completed, file advanced in %d rounds\n", kRounds,
-                last, advanced);
+    std::printf("[ figures  ] %d kills, %d flushes completed, file advanced in %d rounds\n", kRounds, last, advanced);
 }
 
 }  // namespace

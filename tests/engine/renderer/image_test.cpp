@@ -18,8 +18,8 @@ namespace {
 // A 3 x 2 RGBA picture with distinct pixels, straight alpha.
 RefPtr<Image> sampleImage() {
     const uint8_t pixels[] = {
-        255, 0,   0,   255, 0,   255, 0,   128, 0,   0,   255, 0,    // top row
-        10,  20,  30,  40,  200, 100, 50,  255, 255, 255, 255, 255,  // bottom row
+        255, 0,  0,  255, 0,   255, 0,  128, 0,   0,   255, 0,    // top row
+        10,  20, 30, 40,  200, 100, 50, 255, 255, 255, 255, 255,  // bottom row
     };
     RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
     EXPECT_TRUE(image->initWithRawData(pixels, sizeof(pixels), 3, 2, 4, false));
@@ -109,10 +109,8 @@ TEST(ImageTest, BadInputFailsWithoutCrashing) {
         const uint8_t* data;
         size_t size;
     };
-    const Case cases[] = {{truncated.data(), truncated.size()},
-                          {jpegStart, sizeof(jpegStart)},
-                          {text, sizeof(text)},
-                          {nullptr, 0}};
+    const Case cases[] = {
+        {truncated.data(), truncated.size()}, {jpegStart, sizeof(jpegStart)}, {text, sizeof(text)}, {nullptr, 0}};
     for (const Case& c : cases) {
         EXPECT_FALSE(image->initWithImageData(c.data, c.size));
         EXPECT_TRUE(image->isEmpty());

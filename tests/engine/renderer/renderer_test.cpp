@@ -68,8 +68,8 @@ TEST_F(RendererTest, ThousandQuadsOnOneTextureGoOutInOneDrawCall) {
     std::vector<QuadCommand> commands(1000);
     for (int i = 0; i < 1000; ++i) {
         quads[i] = quadAt(float(i % 200), float(i / 200) * 10, 4, 4);
-        commands[i].init(0, texture->getName(), defaultState(), BlendFunc::alphaPremultiplied(),
-                         &quads[i], 1, Mat4::identity());
+        commands[i].init(0, texture->getName(), defaultState(), BlendFunc::alphaPremultiplied(), &quads[i], 1,
+                         Mat4::identity());
         renderer.addCommand(&commands[i]);
     }
     renderer.render();
@@ -404,9 +404,10 @@ TEST(GLProgramTest, StandardProgramsLinkWithTheirUniforms) {
     }
     EXPECT_GE(cache->getGLProgram(GLProgramCache::kLabelOutline)->getUniformLocation("u_effectColor"), 0);
     // A fragment stage without a precision statement still compiles.
-    EXPECT_NE(cache->addGLProgram("test.noprecision", "attribute vec4 a_position; void main() { gl_Position = a_position; }",
-                                  "void main() { gl_FragColor = vec4(1.0); }"),
-              nullptr);
+    EXPECT_NE(
+        cache->addGLProgram("test.noprecision", "attribute vec4 a_position; void main() { gl_Position = a_position; }",
+                            "void main() { gl_FragColor = vec4(1.0); }"),
+        nullptr);
 }
 
 }  // namespace

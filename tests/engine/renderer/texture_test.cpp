@@ -60,8 +60,8 @@ protected:
         q.br = {Vec3(16, 0, 0), white, Tex2F(1, 1)};
         QuadCommand command;
         command.init(0, texture->getName(),
-                     GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld),
-                     blend, &q, 1, Mat4::identity());
+                     GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld), blend,
+                     &q, 1, Mat4::identity());
         renderer.addCommand(&command);
         renderer.render();
         return GLTestContext::pixel(8, 8);
@@ -90,8 +90,7 @@ TEST_F(TextureTest, PixelFormatsSampleTheirColour) {
         ASSERT_TRUE(texture->initWithImage(image.get(), c.format));
         EXPECT_EQ(texture->getPixelFormat(), c.format);
         EXPECT_EQ(texture->getContentSize(), Size(4, 4));
-        EXPECT_TRUE(near(drawOver(texture.get(), Color4F(0, 0, 0, 1), BlendFunc::disable()), c.expected,
-                         c.tolerance))
+        EXPECT_TRUE(near(drawOver(texture.get(), Color4F(0, 0, 0, 1), BlendFunc::disable()), c.expected, c.tolerance))
             << Texture2D::bitsPerPixel(c.format);
     }
 }

@@ -106,8 +106,8 @@ TEST_F(NodeLifecycle, EnterIsPreOrderExitIsPostOrderCleanupFollows) {
     root->onExitTransitionDidStart();
     root->onExit();
     // "late" (z 0) is drawn before "b" (z 1).
-    EXPECT_EQ(journal, (Journal{"late:exitStart", "b:exitStart", "root:exitStart", "late:exit", "b:exit",
-                                "root:exit"}));
+    EXPECT_EQ(journal,
+              (Journal{"late:exitStart", "b:exitStart", "root:exitStart", "late:exit", "b:exit", "root:exit"}));
     EXPECT_FALSE(root->isRunning());
 }
 

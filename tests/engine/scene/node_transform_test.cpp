@@ -12,11 +12,11 @@ namespace {
 
 constexpr float kTolerance = 1e-4f;
 
-#define EXPECT_VEC2_NEAR(actual, ex, ey)                 \
-    do {                                                 \
-        Vec2 _v = (actual);                              \
-        EXPECT_NEAR(_v.x, (ex), kTolerance) << #actual;  \
-        EXPECT_NEAR(_v.y, (ey), kTolerance) << #actual;  \
+#define EXPECT_VEC2_NEAR(actual, ex, ey)                \
+    do {                                                \
+        Vec2 _v = (actual);                             \
+        EXPECT_NEAR(_v.x, (ex), kTolerance) << #actual; \
+        EXPECT_NEAR(_v.y, (ey), kTolerance) << #actual; \
     } while (0)
 
 struct NodeSetup {
@@ -57,9 +57,15 @@ TEST(NodeTransform, NodeToParentByHand) {
         {"rotation 90 clockwise: x axis points down", {{0, 0}, {0, 0}, {}, 1, 1, 90}, {1, 0}, {0, -1}},
         {"rotation 90 clockwise: y axis points right", {{0, 0}, {0, 0}, {}, 1, 1, 90}, {0, 1}, {1, 0}},
         {"scale about the anchor", {{0, 0}, {1, 1}, {10, 10}, 2, 3}, {0, 0}, {-20, -30}},
-        {"ignore anchor: position is the corner", {{100, 100}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, true}, {0, 0}, {100, 100}},
+        {"ignore anchor: position is the corner",
+         {{100, 100}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, true},
+         {0, 0},
+         {100, 100}},
         // Pivot (anchor in the parent) = (120, 110); the corner (-20, -10) from it turns to (+20, +10).
-        {"ignore anchor, rotation still pivots on anchor", {{100, 100}, {0.5f, 0.5f}, {40, 20}, 1, 1, 180, true}, {0, 0}, {140, 120}},
+        {"ignore anchor, rotation still pivots on anchor",
+         {{100, 100}, {0.5f, 0.5f}, {40, 20}, 1, 1, 180, true},
+         {0, 0},
+         {140, 120}},
         {"same node honouring the anchor", {{100, 100}, {0.5f, 0.5f}, {40, 20}, 1, 1, 180, false}, {0, 0}, {120, 110}},
         // Scale then rotate: (4, 0) scaled by 2 → (8, 0), turned 90° clockwise → (0, -8), + (5, 5).
         {"scale and rotation", {{5, 5}, {0, 0}, {}, 2, 2, 90}, {4, 0}, {5, -3}},

@@ -82,14 +82,14 @@ TEST_F(NodeTree, RefusesInvalidChildrenWithALogLine) {
     logSetSink([&](LogPriority, const std::string&, const std::string& text) { lines.push_back(text); });
     root->addChild(nullptr);
     root->addChild(root.get());
-    grandchild->addChild(root.get());    // would make a cycle
-    other->addChild(child);              // already has a parent
+    grandchild->addChild(root.get());  // would make a cycle
+    other->addChild(child);            // already has a parent
     logSetSink(nullptr);
     EXPECT_EQ(lines.size(), 4u);
     EXPECT_EQ(child->getParent(), root.get());
     EXPECT_EQ(other->getChildrenCount(), 0u);
     EXPECT_EQ(root->getParent(), nullptr);
-    other->removeChild(child);           // not its child: nothing happens
+    other->removeChild(child);  // not its child: nothing happens
     EXPECT_EQ(child->getParent(), root.get());
 }
 

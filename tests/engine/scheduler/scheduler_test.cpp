@@ -75,8 +75,8 @@ TEST(Scheduler, KeyedCallbacksFireOnSchedule) {
         int target = 0;
         int frame = 0;
         std::vector<int> fired;
-        scheduler.schedule([&](float) { fired.push_back(frame); }, &target, c.interval, c.repeat, c.delay,
-                           false, "key");
+        scheduler.schedule([&](float) { fired.push_back(frame); }, &target, c.interval, c.repeat, c.delay, false,
+                           "key");
         for (frame = 1; frame <= 60; ++frame) scheduler.update(kFrame);
         EXPECT_EQ(fired, c.firingFrames);
         bool forever = c.repeat == Scheduler::kRepeatForever;
@@ -152,9 +152,9 @@ TEST(Scheduler, RemovalDuringTickSkipsTheRemovedAndFreesNothingEarly) {
     auto payload = std::make_shared<std::string>("alive");
     scheduler.scheduleUpdate(&t.a, -1, false, [&](float) {
         calls.push_back("update a");
-        scheduler.unscheduleUpdate(&t.b);         // later in this tick
-        scheduler.unschedule("later", &t.c);      // a timer after us
-        scheduler.unscheduleUpdate(&t.a);         // ourselves, while running
+        scheduler.unscheduleUpdate(&t.b);     // later in this tick
+        scheduler.unschedule("later", &t.c);  // a timer after us
+        scheduler.unscheduleUpdate(&t.a);     // ourselves, while running
     });
     scheduler.scheduleUpdate(&t.b, 0, false, [&, payload](float) { calls.push_back("update b " + *payload); });
     scheduler.schedule(
@@ -355,8 +355,7 @@ TEST(Scheduler, CallbackCapturesMayUnscheduleWhenTheyDie) {
 
     guard = std::make_shared<Unscheduler>(Unscheduler{&scheduler, &t.c});
     scheduler.schedule([&b](float) { ++b; }, &t.c, 0.0f, false, "c");
-    scheduler.schedule(
-        [&scheduler, &t](float) { scheduler.unschedule("a", &t.a); }, &t.a, 0.0f, false, "a");
+    scheduler.schedule([&scheduler, &t](float) { scheduler.unschedule("a", &t.a); }, &t.a, 0.0f, false, "a");
     scheduler.schedule([guard](float) {}, &t.d, 0.0f, 0, 0.0f, false, "once");
     guard.reset();
     runFrames(scheduler, 3);  // the one-shot's capture dies after its tick

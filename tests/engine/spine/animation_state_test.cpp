@@ -36,10 +36,18 @@ struct Recorder {
     AnimationStateListener listener() {
         return [this](int track, EventType type, const Event* event, int loopCount) {
             switch (type) {
-                case EventType::Start: log.push_back("start " + std::to_string(track)); break;
-                case EventType::End: log.push_back("end " + std::to_string(track)); break;
-                case EventType::Complete: log.push_back("complete " + std::to_string(loopCount)); break;
-                case EventType::Event: log.push_back("event " + event->stringValue); break;
+                case EventType::Start:
+                    log.push_back("start " + std::to_string(track));
+                    break;
+                case EventType::End:
+                    log.push_back("end " + std::to_string(track));
+                    break;
+                case EventType::Complete:
+                    log.push_back("complete " + std::to_string(loopCount));
+                    break;
+                case EventType::Event:
+                    log.push_back("event " + event->stringValue);
+                    break;
             }
         };
     }
@@ -172,9 +180,9 @@ TEST_F(AnimationStateTest, CompleteCountsLoopsAndEndsNonLoopingEntries) {
 TEST_F(AnimationStateTest, EventsFireOnceEachTimeTheirKeyIsPassed) {
     state->setAnimation(0, "ticks", true);
     for (int i = 0; i < 8; ++i) step(0.25f);
-    EXPECT_EQ(recorder.log, (std::vector<std::string>{"start 0", "event start", "event mid", "event end", "complete 1",
-                                                     "event start", "event mid", "event end", "complete 2",
-                                                     "event start"}));
+    EXPECT_EQ(recorder.log,
+              (std::vector<std::string>{"start 0", "event start", "event mid", "event end", "complete 1", "event start",
+                                        "event mid", "event end", "complete 2", "event start"}));
 }
 
 TEST_F(AnimationStateTest, EventsUnderALongStepAndPastTheEnd) {

@@ -27,14 +27,16 @@ const WorldCase kWorldCases[] = {
     {"scaled parent", "\"scaleX\": 2, \"scaleY\": 3", "\"x\": 5, \"y\": 5, \"scaleX\": 0.5", 10, 15, 0, 1, 3},
     {"rotated and scaled parent", "\"rotation\": 90, \"scaleX\": 2", "\"x\": 3", 0, 6, 90, 2, 1},
     {"no scale inherited", "\"scaleX\": 2, \"scaleY\": 3", "\"x\": 5, \"inheritScale\": false", 10, 0, 0, 1, 1},
-    {"no rotation inherited", "\"rotation\": 90", "\"x\": 4, \"rotation\": 10, \"inheritRotation\": false", 0, 4, 10, 1, 1},
+    {"no rotation inherited", "\"rotation\": 90", "\"x\": 4, \"rotation\": 10, \"inheritRotation\": false", 0, 4, 10, 1,
+     1},
     {"flipped parent", "\"flipX\": true", "\"x\": 4, \"y\": 2", -4, 2, 0, 1, 1},
 };
 
 TEST(SkeletonTest, WorldTransformsFollowParentsAndInheritanceFlags) {
     for (const WorldCase& c : kWorldCases) {
-        std::string json = std::string("{\"bones\": [{\"name\": \"root\"}, {\"name\": \"parent\", \"parent\": \"root\", ") +
-                           c.parent + "}, {\"name\": \"child\", \"parent\": \"parent\", " + c.child + "}]}";
+        std::string json =
+            std::string("{\"bones\": [{\"name\": \"root\"}, {\"name\": \"parent\", \"parent\": \"root\", ") + c.parent +
+            "}, {\"name\": \"child\", \"parent\": \"parent\", " + c.child + "}]}";
         auto loaded = loadFixture(json);
         ASSERT_NE(loaded.data, nullptr) << c.name;
         Skeleton skeleton(*loaded.data);
@@ -49,7 +51,9 @@ TEST(SkeletonTest, WorldTransformsFollowParentsAndInheritanceFlags) {
 }
 
 TEST(SkeletonTest, SkeletonFlipAndScaledRead) {
-    auto loaded = loadFixture(R"({"bones": [{"name": "root", "x": 3, "y": 4}, {"name": "b", "parent": "root", "x": 10, "length": 7}]})", 2.0f);
+    auto loaded = loadFixture(
+        R"({"bones": [{"name": "root", "x": 3, "y": 4}, {"name": "b", "parent": "root", "x": 10, "length": 7}]})",
+        2.0f);
     ASSERT_NE(loaded.data, nullptr);
     EXPECT_FLOAT_EQ(loaded.data->findBone("b")->length, 14.0f);
     Skeleton skeleton(*loaded.data);
@@ -101,12 +105,13 @@ TEST(SkeletonTest, TwoBoneIkBendsSoTheTipReachesTheTarget) {
         {"true", 100, 0, 0, 0},  // out of reach: the chain stretches towards it
     };
     for (const TwoBoneCase& c : cases) {
-        std::string json = std::string(R"({"bones": [{"name": "root"}, {"name": "upper", "parent": "root", "length": 10},
+        std::string json =
+            std::string(R"({"bones": [{"name": "root"}, {"name": "upper", "parent": "root", "length": 10},
             {"name": "lower", "parent": "upper", "x": 10, "length": 10},
             {"name": "target", "parent": "root", "x": )") +
-                           std::to_string(c.targetX) + ", \"y\": " + std::to_string(c.targetY) +
-                           R"(}], "ik": [{"name": "leg", "bones": ["upper", "lower"], "target": "target", "bendPositive": )" +
-                           c.bend + "}]}";
+            std::to_string(c.targetX) + ", \"y\": " + std::to_string(c.targetY) +
+            R"(}], "ik": [{"name": "leg", "bones": ["upper", "lower"], "target": "target", "bendPositive": )" + c.bend +
+            "}]}";
         auto loaded = loadFixture(json);
         ASSERT_NE(loaded.data, nullptr);
         Skeleton skeleton(*loaded.data);

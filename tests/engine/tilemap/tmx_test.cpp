@@ -32,9 +32,18 @@ public:
 
 // The layer used throughout: 4 × 3 tiles, row by row from the top-left; 0 is empty, 99 is
 // past the tileset, and one tile carries the horizontal flip flag.
-const std::vector<uint32_t> kGids = {1, 2, 3, 4,                                 //
-                                     0, 4, 3, 2,                                 //
-                                     1 | tmx::kFlippedHorizontally, 0, 99, 1};
+const std::vector<uint32_t> kGids = {1,
+                                     2,
+                                     3,
+                                     4,  //
+                                     0,
+                                     4,
+                                     3,
+                                     2,  //
+                                     1 | tmx::kFlippedHorizontally,
+                                     0,
+                                     99,
+                                     1};
 
 std::string csv(const std::vector<uint32_t>& gids) {
     std::string s = "\n";
@@ -67,18 +76,20 @@ std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& data, int windowBi
     return out;
 }
 
-std::string b64(const std::vector<uint8_t>& bytes) { return base64Encode(bytes.data(), bytes.size()); }
+std::string b64(const std::vector<uint8_t>& bytes) {
+    return base64Encode(bytes.data(), bytes.size());
+}
 
 std::string dataElement(const std::string& encoding, const std::vector<uint32_t>& gids) {
     if (encoding == "csv") return "<data encoding=\"csv\">" + csv(gids) + "</data>";
     if (encoding == "base64") return "<data encoding=\"base64\">\n   " + b64(littleEndian(gids)) + "\n  </data>";
     if (encoding == "zlib") {
-        return "<data encoding=\"base64\" compression=\"zlib\">" +
-               b64(deflateBytes(littleEndian(gids), 15)) + "</data>";
+        return "<data encoding=\"base64\" compression=\"zlib\">" + b64(deflateBytes(littleEndian(gids), 15)) +
+               "</data>";
     }
     if (encoding == "gzip") {
-        return "<data encoding=\"base64\" compression=\"gzip\">" +
-               b64(deflateBytes(littleEndian(gids), 31)) + "</data>";
+        return "<data encoding=\"base64\" compression=\"gzip\">" + b64(deflateBytes(littleEndian(gids), 31)) +
+               "</data>";
     }
     std::string s = "<data>";
     for (uint32_t g : gids) s += "<tile gid=\"" + std::to_string(g) + "\"/>";
@@ -92,8 +103,7 @@ const char* const kTileset =
     " <tile id=\"2\"><properties><property name=\"kind\" value=\"water\"/></properties></tile>\n"
     "</tileset>\n";
 
-std::string map(const std::string& tilesets, const std::string& layers,
-                const std::string& extra = "") {
+std::string map(const std::string& tilesets, const std::string& layers, const std::string& extra = "") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<map version=\"1.2\" orientation=\"orthogonal\" renderorder=\"right-down\" "
            "width=\"4\" height=\"3\" tilewidth=\"8\" tileheight=\"8\">\n"
@@ -103,8 +113,7 @@ std::string map(const std::string& tilesets, const std::string& layers,
 }
 
 std::string layer(const std::string& name, const std::string& data, const std::string& attrs = "") {
-    return " <layer name=\"" + name + "\" width=\"4\" height=\"3\"" + attrs + ">\n  " + data +
-           "\n </layer>\n";
+    return " <layer name=\"" + name + "\" width=\"4\" height=\"3\"" + attrs + ">\n  " + data + "\n </layer>\n";
 }
 
 // Tiles (8×8, margin 1, spacing 2) on a 19×19 picture: 1 left half red / right half green,
@@ -138,8 +147,7 @@ TEST(TMXTileData, DecodesEveryEncodingToTheSameTiles) {
     for (const char* encoding : encodings) {
         TMXMapInfo info;
         std::string error;
-        ASSERT_TRUE(TMXMapInfo::parse(map(kTileset, layer("L", dataElement(encoding, kGids))), "",
-                                      {}, &info, &error))
+        ASSERT_TRUE(TMXMapInfo::parse(map(kTileset, layer("L", dataElement(encoding, kGids))), "", {}, &info, &error))
             << encoding << ": " << error;
         ASSERT_EQ(info.layers.size(), 1u);
         EXPECT_EQ(info.layers[0].gids, kGids) << encoding;
@@ -173,9 +181,7 @@ TEST(TMXTileData, RefusesPayloadsThatDoNotHoldOneIdPerCell) {
     for (const Case& c : cases) {
         std::vector<uint32_t> out;
         std::string error;
-        EXPECT_FALSE(tmx::decodeTileData(c.payload, c.encoding, c.compression, kGids.size(), &out,
-                                         &error))
-            << c.what;
+        EXPECT_FALSE(tmx::decodeTileData(c.payload, c.encoding, c.compression, kGids.size(), &out, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
 }
@@ -191,16 +197,15 @@ TEST(TMXMapInfo, ReadsTilesetsLayersObjectsAndProperties) {
         "  <object id=\"3\" name=\"tree\" gid=\"3\" x=\"16\" y=\"16\" width=\"8\" height=\"8\"/>\n"
         " </objectgroup>\n";
     const std::string text =
-        map(std::string(kTileset) +
-                "<tileset firstgid=\"5\" source=\"more.tsx\"/>\n",
+        map(std::string(kTileset) + "<tileset firstgid=\"5\" source=\"more.tsx\"/>\n",
             layer("ground", dataElement("csv", kGids)) +
-                layer("fog", dataElement("gzip", kGids),
-                      " opacity=\"0.25\" visible=\"0\" offsetx=\"3\" offsety=\"4\""),
+                layer("fog", dataElement("gzip", kGids), " opacity=\"0.25\" visible=\"0\" offsetx=\"3\" offsety=\"4\""),
             objects);
     TMXMapInfo::FileReader reader = [](const std::string& path, std::string* out) {
         if (path != "maps/sets/more.tsx" && path != "maps/more.tsx") return false;
-        *out = "<tileset name=\"more\" tilewidth=\"16\" tileheight=\"16\">"
-               "<tileoffset x=\"2\" y=\"3\"/><image source=\"big.png\"/></tileset>";
+        *out =
+            "<tileset name=\"more\" tilewidth=\"16\" tileheight=\"16\">"
+            "<tileoffset x=\"2\" y=\"3\"/><image source=\"big.png\"/></tileset>";
         return true;
     };
     TMXMapInfo info;
@@ -299,7 +304,7 @@ TEST_F(TMXTiledMapTest, DrawsTheTilesWithFlipsAndSkipsUnknownIds) {
     EXPECT_EQ(ground->getTileGIDAt(Vec2(3, 0)), 4u);
     EXPECT_EQ(ground->getTileGIDAt(Vec2(4, 0)), 0u);   // outside
     EXPECT_EQ(ground->getTileGIDAt(Vec2(-1, 0)), 0u);  // outside
-    EXPECT_EQ(ground->getDrawnTileCount(), 9);           // 12 cells − 2 empty − 1 unknown
+    EXPECT_EQ(ground->getDrawnTileCount(), 9);         // 12 cells − 2 empty − 1 unknown
     ASSERT_TRUE(tmx->getPropertiesForGID(3));
     EXPECT_EQ(tmx->getPropertiesForGID(3)->getString("kind"), "water");
     EXPECT_EQ(tmx->getPropertiesForGID(1), nullptr);
@@ -352,8 +357,8 @@ TEST_F(TMXTiledMapTest, ExternalTilesetBesideTheMap) {
     write("sets/colours.tsx",
           "<?xml version=\"1.0\"?><tileset name=\"colours\" tilewidth=\"8\" tileheight=\"8\" "
           "spacing=\"2\" margin=\"1\"><image source=\"tiles.png\"/></tileset>");
-    TMXTiledMap* tmx = TMXTiledMap::create(write("ext.tmx",
-        map("<tileset firstgid=\"1\" source=\"sets/colours.tsx\"/>", layer("g", dataElement("csv", kGids)))));
+    TMXTiledMap* tmx = TMXTiledMap::create(write("ext.tmx", map("<tileset firstgid=\"1\" source=\"sets/colours.tsx\"/>",
+                                                                layer("g", dataElement("csv", kGids)))));
     ASSERT_TRUE(tmx);
     EXPECT_EQ(tmx->getTilesets()[0].imageSource, dir.path() + "sets/tiles.png");
     EXPECT_EQ(tmx->getLayer("g")->getDrawnTileCount(), 9);
@@ -373,14 +378,19 @@ TEST_F(TMXTiledMapTest, MalformedFilesGiveNoneWithOneLogLine) {
         {"huge.tmx", "<map width=\"100000\" height=\"100000\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"no-image.tmx", map("<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"/>", ok)},
         {"no-tile-size.tmx", map("<tileset firstgid=\"1\"><image source=\"tiles.png\"/></tileset>", ok)},
-        {"missing-picture.tmx", map("<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"absent.png\"/></tileset>", ok)},
+        {"missing-picture.tmx",
+         map("<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"absent.png\"/></tileset>", ok)},
         {"missing-tsx.tmx", map("<tileset firstgid=\"1\" source=\"absent.tsx\"/>", ok)},
         {"short-csv.tmx", map(kTileset, layer("g", "<data encoding=\"csv\">1,2,3</data>"))},
         {"bad-zlib.tmx", map(kTileset, layer("g", "<data encoding=\"base64\" compression=\"zlib\">AAAA</data>"))},
         {"no-data.tmx", map(kTileset, layer("g", ""))},
-        {"chunked.tmx", map(kTileset, layer("g", "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"4\" height=\"3\">1</chunk></data>"))},
-        {"bad-firstgid.tmx", map("<tileset firstgid=\"-3\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>", ok)},
-        {"broken-picture.tmx", map("<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"broken.png\"/></tileset>", ok)},
+        {"chunked.tmx",
+         map(kTileset,
+             layer("g", "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"4\" height=\"3\">1</chunk></data>"))},
+        {"bad-firstgid.tmx",
+         map("<tileset firstgid=\"-3\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>", ok)},
+        {"broken-picture.tmx",
+         map("<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"broken.png\"/></tileset>", ok)},
     };
     write("broken.png", "not a picture");
     for (const Case& c : cases) {

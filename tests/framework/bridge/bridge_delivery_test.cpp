@@ -163,12 +163,9 @@ TEST_F(BridgeDeliveryTest, CustomEventActionPostsNameAndValue) {
         const char* value;
     };
     const Case cases[] = {
-        {"petChanged,3", true, "3"},
-        {"petChanged,a,b", true, "a,b"},  // the value is everything after the first comma
-        {"petChanged,", true, ""},
-        {",3", false, ""},
-        {"petChanged", false, ""},
-        {"", false, ""},
+        {"petChanged,3", true, "3"}, {"petChanged,a,b", true, "a,b"},  // the value is everything after the first comma
+        {"petChanged,", true, ""},   {",3", false, ""},
+        {"petChanged", false, ""},   {"", false, ""},
     };
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     std::vector<std::string> values;

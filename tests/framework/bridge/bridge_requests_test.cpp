@@ -43,31 +43,34 @@ TEST_F(BridgeRequestTest, EveryRequestSendsItsCodeAndArgumentText) {
         {"sharePhoto", [] { HZUtilsBridge::sharePhoto("/p.png", "", "id"); }, "void", 8, 0, "id|/p.png|"},
         {"first scene shown", [] { HZUtilsBridge::notifyFirstSceneShown(); }, "void", 14, 0, ""},
         {"key to platform", [] { HZUtilsBridge::sendKeyToPlatform(); }, "void", 16, 0, ""},
-        {"register album file", [] { HZUtilsBridge::registerAlbumFile("/pics/a.jpg"); }, "void", 17, 0,
-         "/pics/a.jpg"},
-        {"showMoreGameButton", [] { HZUtilsBridge::showMoreGameButton(-1, -1, 74, 74, "app", "link", 0, 49); },
-         "void", 19, 0, "-1,-1,74,74,1,app,link"},
+        {"register album file", [] { HZUtilsBridge::registerAlbumFile("/pics/a.jpg"); }, "void", 17, 0, "/pics/a.jpg"},
+        {"showMoreGameButton", [] { HZUtilsBridge::showMoreGameButton(-1, -1, 74, 74, "app", "link", 0, 49); }, "void",
+         19, 0, "-1,-1,74,74,1,app,link"},
         {"showMoreGameButton placed", [] { HZUtilsBridge::showMoreGameButton(10, 20, 30, 40, nullptr, "l", 2, 'x'); },
          "void", 19, 0, "10,20,30,40,x,,l"},
         {"hideMoreGameButton", [] { HZUtilsBridge::hideMoreGameButton(); }, "void", 20, 0, ""},
         {"updateMoreGameData", [] { HZUtilsBridge::updateMoreGameData("", true, "123"); }, "void", 21, 0, ",1,123"},
-        {"checkRatingOnStartup", [] { HZUtilsBridge::checkRatingOnStartup(nullptr, "Rate us", "url", false); },
-         "void", 22, 0, ",Rate us,url,0"},
+        {"checkRatingOnStartup", [] { HZUtilsBridge::checkRatingOnStartup(nullptr, "Rate us", "url", false); }, "void",
+         22, 0, ",Rate us,url,0"},
         {"promptForRating", [] { HZUtilsBridge::promptForRating("T", "M", "L", true); }, "void", 23, 0, "T,M,L,1"},
         {"setMoreGameFolder", [] { HZUtilsBridge::setMoreGameFolder("/x/"); }, "void", 24, 0, "/x/"},
         {"showMoreGameDialog", [] { HZUtilsBridge::showMoreGameDialog("a", "b"); }, "void", 25, 0, "a,b"},
         {"showAwardDialog", [] { HZUtilsBridge::showAwardDialog("a", "b"); }, "void", 29, 0, "a|b"},
-        {"umengEvent", [] { HZUtilsBridge::umengEvent("ev", {"1", "two"}); }, "void", 43, 0, "ev,1,two"},
+        {"umengEvent",
+         [] {
+             HZUtilsBridge::umengEvent("ev", {"1", "two"});
+         },
+         "void", 43, 0, "ev,1,two"},
         {"umengEvent no values", [] { HZUtilsBridge::umengEvent("ev", {}); }, "void", 43, 0, "ev"},
         {"umengEvent0", [] { HZUtilsBridge::umengEvent0("ev"); }, "void", 43, 0, "ev"},
         {"umengEvent1", [] { HZUtilsBridge::umengEvent1("ev", "v"); }, "void", 43, 0, "ev,v"},
         {"talkingStopRecord", [] { HZUtilsBridge::talkingStopRecord(); }, "void", 46, 0, ""},
         {"talkingStopPlaying", [] { HZUtilsBridge::talkingStopPlaying(true); }, "void", 48, 0, "1"},
         {"clearAllLocalNotifications", [] { HZUtilsBridge::clearAllLocalNotifications(); }, "void", 49, 0, ""},
-        {"addLocalNotification", [] { HZUtilsBridge::addLocalNotification("Come back", 86400, true, "x"); }, "void",
-         50, 0, "Come back|86400.000000|1|x"},
-        {"addLocalNotification fraction", [] { HZUtilsBridge::addLocalNotification("m", 1.5, false, nullptr); },
-         "void", 50, 0, "m|1.500000|0|"},
+        {"addLocalNotification", [] { HZUtilsBridge::addLocalNotification("Come back", 86400, true, "x"); }, "void", 50,
+         0, "Come back|86400.000000|1|x"},
+        {"addLocalNotification fraction", [] { HZUtilsBridge::addLocalNotification("m", 1.5, false, nullptr); }, "void",
+         50, 0, "m|1.500000|0|"},
         {"showForParentDialog", [] { HZUtilsBridge::showForParentDialog("a", "b"); }, "void", 63, 0, "a|b"},
 
         {"showMessageYesNo", [] { HZUtilsBridge::showMessageYesNo("Msg", 5, ignoreAnswer); }, "callback", 3, 5, "Msg"},
@@ -79,12 +82,14 @@ TEST_F(BridgeRequestTest, EveryRequestSendsItsCodeAndArgumentText) {
         {"showMessage titled", [] { HZUtilsBridge::showMessage("T", "M"); }, "callback", 7, -1, "T|M"},
         {"showMessage3Button text", [] { HZUtilsBridge::showMessage3Button("raw|text", 9, ignoreAnswer); }, "callback",
          27, 9, "raw|text"},
-        {"showMessage3Button one", [] { HZUtilsBridge::showMessage3Button("T", "M", "A", nullptr, nullptr, 1, ignoreAnswer); },
-         "callback", 27, 1, "T|M|A"},
+        {"showMessage3Button one",
+         [] { HZUtilsBridge::showMessage3Button("T", "M", "A", nullptr, nullptr, 1, ignoreAnswer); }, "callback", 27, 1,
+         "T|M|A"},
         {"showMessage3Button two", [] { HZUtilsBridge::showMessage3Button("T", "M", "A", "B", "", 2, ignoreAnswer); },
          "callback", 27, 2, "T|M|A|B"},
-        {"showMessage3Button three", [] { HZUtilsBridge::showMessage3Button("T", "M", "A", "B", "C", 3, ignoreAnswer); },
-         "callback", 27, 3, "T|M|A|B|C"},
+        {"showMessage3Button three",
+         [] { HZUtilsBridge::showMessage3Button("T", "M", "A", "B", "C", 3, ignoreAnswer); }, "callback", 27, 3,
+         "T|M|A|B|C"},
         {"showARCamera",
          [] { HZUtilsBridge::showARCamera(1, "/o.png", true, true, false, true, ignoreAnswer, false, nullptr); },
          "callback", 30, 1, "/o.png|1|1|0|1|0|"},
@@ -140,10 +145,10 @@ TEST_F(MoreGameButtonTest, RectangleIsConvertedToRuntimePixelsByAlignment) {
         const char* text;
     };
     const Case cases[] = {
-        {100, 200, 0, "130,54,96,96,1,a,b"},     // design position: the offset once
-        {100, 200, 1, "130,260,96,96,1,a,b"},    // low edge: no offset
-        {100, 200, 2, "130,-151,96,96,1,a,b"},   // high edge: the offset twice
-        {-1, -1, 0, "-1,-1,96,96,1,a,b"},        // unset corners pass unchanged
+        {100, 200, 0, "130,54,96,96,1,a,b"},    // design position: the offset once
+        {100, 200, 1, "130,260,96,96,1,a,b"},   // low edge: no offset
+        {100, 200, 2, "130,-151,96,96,1,a,b"},  // high edge: the offset twice
+        {-1, -1, 0, "-1,-1,96,96,1,a,b"},       // unset corners pass unchanged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -183,11 +188,7 @@ TEST(BridgeAnswers, NetworkIsAvailableOnlyForY) {
 
 TEST(BridgeAnswers, FolderFilesAreTheNamesBeforeEachBar) {
     const std::pair<const char*, std::vector<std::string>> cases[] = {
-        {"a.mp3|b.mp3|", {"a.mp3", "b.mp3"}},
-        {"", {}},
-        {"a|", {"a"}},
-        {"a||b|", {"a", "b"}},
-        {"a|c", {"a", "c"}},
+        {"a.mp3|b.mp3|", {"a.mp3", "b.mp3"}}, {"", {}}, {"a|", {"a"}}, {"a||b|", {"a", "b"}}, {"a|c", {"a", "c"}},
     };
     for (const auto& [answer, names] : cases) {
         SCOPED_TRACE(answer);

@@ -222,7 +222,8 @@ TEST_F(DesktopBridgeTest, EMailIsWrittenWithItsAttachment) {
     writeFile(picture, bytes);
 
     bridge();
-    HZUtilsBridge::callaction_void(2, "kid@example.org\r\nBcc: all@example.org|Hello \xE7\x8B\x97|Line one\nLine|two|" + picture);
+    HZUtilsBridge::callaction_void(
+        2, "kid@example.org\r\nBcc: all@example.org|Hello \xE7\x8B\x97|Line one\nLine|two|" + picture);
     ASSERT_FALSE(bridge().lastMailPath().empty());
     EXPECT_EQ(bridge().lastMailPath(), root() + "out/mail-1.eml");
     std::string mail = readFile(bridge().lastMailPath());
@@ -259,12 +260,9 @@ TEST(DesktopMail, RequestFields) {
         tamvo::desktop::MailRequest expected;
     };
     const Case cases[] = {
-        {"a|b|c|d", {"a", "b", "c", "d"}},
-        {"a|b|c|x|/p.png", {"a", "b", "c|x", "/p.png"}},
-        {"a|b|c|", {"a", "b", "c", ""}},
-        {"a|b|c", {"a", "b", "c", ""}},
-        {"a", {"a", "", "", ""}},
-        {"", {"", "", "", ""}},
+        {"a|b|c|d", {"a", "b", "c", "d"}}, {"a|b|c|x|/p.png", {"a", "b", "c|x", "/p.png"}},
+        {"a|b|c|", {"a", "b", "c", ""}},   {"a|b|c", {"a", "b", "c", ""}},
+        {"a", {"a", "", "", ""}},          {"", {"", "", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

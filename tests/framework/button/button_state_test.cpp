@@ -37,9 +37,8 @@ struct NormalCase {
 
 TEST_F(ButtonStateTest, NormalAnimationsRunRelativeToTheSavedScale) {
     const NormalCase cases[] = {
-        {2, 1.0, 0.8f, 0.8f},   {2, 2.0, 1.0f, 1.0f},    {3, 1.0, 0.95f, 1.0f}, {3, 2.0, 1.0f, 0.95f},
-        {1, 4.9, 1.0f, 1.0f},   {1, 5.1, 1.2f, 1.2f},    {1, 5.6, 1.0f, 1.0f},  {0, 1.0, 1.0f, 1.0f},
-        {7, 1.0, 1.0f, 1.0f},
+        {2, 1.0, 0.8f, 0.8f}, {2, 2.0, 1.0f, 1.0f}, {3, 1.0, 0.95f, 1.0f}, {3, 2.0, 1.0f, 0.95f}, {1, 4.9, 1.0f, 1.0f},
+        {1, 5.1, 1.2f, 1.2f}, {1, 5.6, 1.0f, 1.0f}, {0, 1.0, 1.0f, 1.0f},  {7, 1.0, 1.0f, 1.0f},
     };
     for (const NormalCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.seconds << " s");
@@ -149,7 +148,8 @@ TEST_F(ButtonStateTest, TheTitleSitsAboveThePictureInTheProtectedNode) {
     EXPECT_EQ(title->getGlobalZOrder(), 3.0f);
 
     // A font-giving setTitle only makes the first label.
-    button->setTitle("Other", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 30, engine::Color3B::black());
+    button->setTitle("Other", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 30,
+                     engine::Color3B::black());
     EXPECT_EQ(button->getTitleControl(), title);
     EXPECT_EQ(title->getString(), "Again");
 }

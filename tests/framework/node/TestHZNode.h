@@ -70,9 +70,7 @@ public:
     void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& extra, bool) override {
         looks.push_back("+" + suffix + extra);
     }
-    void loadSpriteTextureRemoveSuffix(const std::string& suffix, bool) override {
-        looks.push_back("-" + suffix);
-    }
+    void loadSpriteTextureRemoveSuffix(const std::string& suffix, bool) override { looks.push_back("-" + suffix); }
 
     std::vector<std::string> looks;
     // The scheduler target and key counter of end-of-touch tasks and following.

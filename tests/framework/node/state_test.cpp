@@ -422,8 +422,7 @@ TEST_F(PlacementTest, CloneSubNodesCopiesTheKindsAskedFor) {
     gradient->setContentSize(engine::Size(9, 10));
     node->addChild(gradient, 4, 13);
     engine::Scale9Sprite* nine = engine::Scale9Sprite::createWithSpriteFrame(
-        engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 32, 16)),
-        engine::Rect(4, 4, 8, 8));
+        engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 32, 16)), engine::Rect(4, 4, 8, 8));
     nine->setScale9Enabled(false);
     nine->setContentSize(engine::Size(50, 60));
     nine->setRotationSkewY(20);
@@ -487,8 +486,8 @@ TEST_F(PlacementTest, FollowingUnderAMovingScalingParent) {
     follower->followNode(leader, Vec2(6, 0), true, true);
     EXPECT_TRUE(scheduler->isUpdateScheduled(follower->taskTarget()));
     EXPECT_EQ(follower->getFollowingNode(), static_cast<Node*>(leader));
-    a->runAction(engine::Spawn::create(engine::MoveBy::create(0.5f, Vec2(80, 30)),
-                                       engine::ScaleTo::create(0.5f, 3.0f)));
+    a->runAction(
+        engine::Spawn::create(engine::MoveBy::create(0.5f, Vec2(80, 30)), engine::ScaleTo::create(0.5f, 3.0f)));
     for (int i = 0; i < 40; ++i) {
         harness().step();
         const Vec2 expected =

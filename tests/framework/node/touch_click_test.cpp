@@ -19,8 +19,7 @@ protected:
     TestHZNode* clickNode(bool withDoubleClick) {
         TestHZNode* node = addNode(Vec2(200, 200));
         node->setOnClick([this](Node*, HZTouchEvent*) { events.push_back("click"); });
-        if (withDoubleClick)
-            node->setOnDoubleClick([this](Node*, HZTouchEvent*) { events.push_back("double"); });
+        if (withDoubleClick) node->setOnDoubleClick([this](Node*, HZTouchEvent*) { events.push_back("double"); });
         node->setOnTouchEnded([this](Node*, HZTouchEvent*) { events.push_back("ended"); });
         node->setOnTouchCancelled([this](Node*, HZTouchEvent*) { events.push_back("cancelled"); });
         return node;
@@ -98,10 +97,9 @@ TEST_F(ClickTest, EveryTapWithinTheSpeedOfThePreviousIsADoubleClick) {
 TEST_F(ClickTest, SystemCancelOfAClickFiresCancelledClickEnded) {
     TestHZNode* node = clickNode(false);
     std::vector<std::string> lines;
-    engine::logSetSink(
-        [&lines](engine::LogPriority priority, const std::string& tag, const std::string& text) {
-            if (priority == engine::LogPriority::Debug && tag == "HZUtils") lines.push_back(text);
-        });
+    engine::logSetSink([&lines](engine::LogPriority priority, const std::string& tag, const std::string& text) {
+        if (priority == engine::LogPriority::Debug && tag == "HZUtils") lines.push_back(text);
+    });
     down(1, Vec2(200, 200));
     cancel(1, Vec2(200, 200));
     engine::logSetSink(nullptr);

@@ -178,8 +178,8 @@ TEST_F(MoveTest, TheSameFingerReachesANodeBehindOneThatDoesNotSwallow) {
     EXPECT_EQ(front->getPosition(), Vec2(220, 200));
     EXPECT_EQ(back->getPosition(), Vec2(220, 200));
     up(1, Vec2(220, 200));
-    EXPECT_EQ(events, (std::vector<std::string>{"front moving", "back moving", "front move ended",
-                                                "front ended", "back move ended", "back ended"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"front moving", "back moving", "front move ended", "front ended",
+                                                "back move ended", "back ended"}));
     EXPECT_EQ(HZBase::globalMovingTouchId, -1);
 }
 

@@ -48,8 +48,7 @@ protected:
     }
     // An 8 × 8 picture scaled to 16 × 16 at `position`.
     TestHZNode* picture(Color4B c, const Vec2& position) {
-        TestHZNode* node =
-            TestHZNode::createWithTexture(solid(c, "solid" + std::to_string(c.r) + std::to_string(c.g)));
+        TestHZNode* node = TestHZNode::createWithTexture(solid(c, "solid" + std::to_string(c.r) + std::to_string(c.g)));
         node->setScale(2.0f);
         node->setPosition(position);
         scene->addChild(node);
@@ -72,12 +71,10 @@ TEST_F(GrayTest, GrayOfPureRedIsPoint299) {
     harness().step();
     const Color4B normal = harness().readPixelAt(Vec2(16, 32));
     const Color4B grayed = harness().readPixelAt(Vec2(48, 32));
-    EXPECT_TRUE(within(normal, 255, 0, 0, 1))
-        << int(normal.r) << " " << int(normal.g) << " " << int(normal.b);
+    EXPECT_TRUE(within(normal, 255, 0, 0, 1)) << int(normal.r) << " " << int(normal.g) << " " << int(normal.b);
     // 0.299 × 255 = 76.2
     RecordProperty("gray_of_red", grayed.r);
-    EXPECT_TRUE(within(grayed, 76, 76, 76, 1))
-        << int(grayed.r) << " " << int(grayed.g) << " " << int(grayed.b);
+    EXPECT_TRUE(within(grayed, 76, 76, 76, 1)) << int(grayed.r) << " " << int(grayed.g) << " " << int(grayed.b);
 
     gray->setGrayEnabled(false, false);
     harness().step();
@@ -126,8 +123,8 @@ TEST_F(GrayTest, RecursiveGrayReachesPlainAndInteractiveChildren) {
     EXPECT_NE(programOf(plainGrandchild), gray);  // plain children are not walked into
 
     top->setGrayEnabled(false, true);
-    engine::GLProgram* standard = engine::GLProgramCache::getInstance()->getGLProgram(
-        engine::GLProgramCache::kPositionTextureColorWorld);
+    engine::GLProgram* standard =
+        engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgramCache::kPositionTextureColorWorld);
     EXPECT_FALSE(child->isGrayEnabled());
     EXPECT_EQ(programOf(top), standard);
     EXPECT_EQ(programOf(child), standard);

@@ -93,8 +93,9 @@ TEST_F(InstantActionTest, TheSixInstantsNeitherCopyNorReverse) {
     });
     Node* node = Node::create();
     engine::FiniteTimeAction* actions[] = {
-        HZActionShow::create(node),       HZActionHide::create(node),         HZActionSetZOrder::create(1),
-        HZActionSetEnabled::create(true, false), HZActionSetUserTag::create(1.0f), HZActionStopEffect::create(1),
+        HZActionShow::create(node),       HZActionHide::create(node),
+        HZActionSetZOrder::create(1),     HZActionSetEnabled::create(true, false),
+        HZActionSetUserTag::create(1.0f), HZActionStopEffect::create(1),
     };
     for (engine::FiniteTimeAction* action : actions) {
         ASSERT_NE(action, nullptr);

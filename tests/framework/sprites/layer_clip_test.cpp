@@ -100,11 +100,11 @@ TEST_F(LayerClipTest, NestedClipsIntersectAndTheOuterOneComesBack) {
     scene->addChild(outer);
     harness().step();
     expectPixels({
-        {Vec2(150, 320), kRed},     // inside both
-        {Vec2(150, 360), kBlack},   // inside the inner clip, outside the outer one
-        {Vec2(250, 320), kBlack},   // inside the outer clip only: the inner layer draws nothing there
-        {Vec2(60, 60), kGreen},     // the green strip inside the outer clip
-        {Vec2(25, 60), kBlack},     // and cut off outside it
+        {Vec2(150, 320), kRed},    // inside both
+        {Vec2(150, 360), kBlack},  // inside the inner clip, outside the outer one
+        {Vec2(250, 320), kBlack},  // inside the outer clip only: the inner layer draws nothing there
+        {Vec2(60, 60), kGreen},    // the green strip inside the outer clip
+        {Vec2(25, 60), kBlack},    // and cut off outside it
         {Vec2(360, 60), kBlack},
         {Vec2(200, 25), kBlack},
     });

@@ -17,10 +17,10 @@ struct CreatorCase {
     const char* what;
     HZSprite* (*make)();
     bool created;
-    std::string file;      // remembered name
+    std::string file;  // remembered name
     bool loaded;
     bool fromFrame;
-    std::string shows;     // picture shown
+    std::string shows;  // picture shown
     Size size;
 };
 
@@ -35,10 +35,11 @@ TEST_F(SpriteLoadTest, CreatorsRememberTheNameAndTheLoadState) {
          "base/none.png", Size(2, 2)},
         {"createWithSpriteFrame()", [] { return HZSprite::createWithSpriteFrame(); }, true, "", true, true, "",
          Size(0, 0)},
-        {"createWithSpriteFrame(null)", [] { return HZSprite::createWithSpriteFrame(nullptr); }, false, "", false, false, "", Size()},
+        {"createWithSpriteFrame(null)", [] { return HZSprite::createWithSpriteFrame(nullptr); }, false, "", false,
+         false, "", Size()},
         {"missing file", [] { return HZSprite::create("missing.png", true); }, false, "", false, false, "", Size()},
-        {"missing frame", [] { return HZSprite::createWithSpriteFrameName("no-such-frame"); }, false, "", false, false, "",
-         Size()},
+        {"missing frame", [] { return HZSprite::createWithSpriteFrameName("no-such-frame"); }, false, "", false, false,
+         "", Size()},
     };
     for (const CreatorCase& c : cases) {
         SCOPED_TRACE(c.what);

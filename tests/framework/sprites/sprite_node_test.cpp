@@ -63,9 +63,9 @@ TEST_F(SpriteNodeTest, TheProtectedNodeDrawsBetweenTheSpriteAndItsChildren) {
     sprite->setAnchorPoint(Vec2(0, 0));
     sprite->setPosition(Vec2(100, 100));
     scene->addChild(sprite);
-    engine::Sprite* below = plain("pic_d.png", Vec2(0, 15));   // x -20..20: under the sprite's left half
-    engine::Sprite* inside = plain("pic_s.png", Vec2(30, 15)); // x 10..50
-    engine::Sprite* above = plain("other.png", Vec2(45, 15));  // x 20..70
+    engine::Sprite* below = plain("pic_d.png", Vec2(0, 15));    // x -20..20: under the sprite's left half
+    engine::Sprite* inside = plain("pic_s.png", Vec2(30, 15));  // x 10..50
+    engine::Sprite* above = plain("other.png", Vec2(45, 15));   // x 20..70
     ASSERT_TRUE(below && inside && above);
     sprite->addChild(below, -1);
     sprite->getProtectedNode()->addChild(inside);

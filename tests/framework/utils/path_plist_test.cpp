@@ -80,12 +80,12 @@ TEST(HZUtilsPoints, GetPointVectorCounts) {
         size_t expected;
     };
     const Case cases[] = {
-        {20.0f, 10, 4},    // length 90
-        {20.0f, 100, 4},   // length 99
-        {20.0f, 1, 2},     // samples at least 2: length 50
-        {0.5f, 2, 50},     // spacing at least 1
+        {20.0f, 10, 4},   // length 90
+        {20.0f, 100, 4},  // length 99
+        {20.0f, 1, 2},    // samples at least 2: length 50
+        {0.5f, 2, 50},    // spacing at least 1
         {std::numeric_limits<float>::quiet_NaN(), 2, 50},
-        {200.0f, 10, 0},   // shorter than the spacing: nothing
+        {200.0f, 10, 0},  // shorter than the spacing: nothing
     };
     for (const Case& c : cases) {
         HZPointList out = {Vec2(-1, -1)};

@@ -172,13 +172,11 @@ TEST_F(HZUtilsParticleTest, PlayParticleNamesAndPlacesIt) {
     RefPtr<engine::Image> dot = RefPtr<engine::Image>::adopt(new engine::Image());
     ASSERT_TRUE(dot->initWithRawData(rgba.data(), rgba.size(), 8, 8, 4, false));
     ASSERT_TRUE(dot->saveToFile(temp.path() + "dot.png"));
-    std::string plist =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
+    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
     const std::map<std::string, float> numbers = {
-        {"maxParticles", 10}, {"particleLifespan", 1}, {"duration", 0.1f}, {"emitterType", 0},
-        {"startParticleSize", 4}, {"finishParticleSize", 4}, {"startColorAlpha", 1},
-        {"finishColorAlpha", 1}, {"blendFuncSource", 770}, {"blendFuncDestination", 771},
-        {"sourcePositionx", 30}, {"sourcePositiony", 40}};
+        {"maxParticles", 10},     {"particleLifespan", 1},       {"duration", 0.1f},      {"emitterType", 0},
+        {"startParticleSize", 4}, {"finishParticleSize", 4},     {"startColorAlpha", 1},  {"finishColorAlpha", 1},
+        {"blendFuncSource", 770}, {"blendFuncDestination", 771}, {"sourcePositionx", 30}, {"sourcePositiony", 40}};
     for (const auto& [key, value] : numbers) {
         plist += "<key>" + key + "</key><real>" + std::to_string(value) + "</real>\n";
     }

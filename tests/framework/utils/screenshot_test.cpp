@@ -28,15 +28,15 @@ using engine::TextureCache;
 using engine::Vec2;
 
 bool near(const Color4B& a, const Color4B& b, int tolerance = 2) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
 }
 
 ::testing::AssertionResult pixelIs(const Image* image, int x, int y, const Color4B& expected, int tolerance = 2) {
     Color4B got = image->getPixel(x, y);
     if (near(got, expected, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << int(got.r) << ","
-                                         << int(got.g) << "," << int(got.b) << "," << int(got.a);
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << int(got.r) << "," << int(got.g)
+                                         << "," << int(got.b) << "," << int(got.a);
 }
 
 const Color4B kRed(255, 0, 0, 255);

@@ -49,8 +49,8 @@ protected:
 
 TEST_F(HZUtilsSoundTest, EffectTableByKeyAndBaseName) {
     HZUtils::addEffect("tap", loop);
-    HZUtils::addEffect(other);               // key "other"
-    HZUtils::addEffect("tap", music);        // the same key twice: look-ups find the first
+    HZUtils::addEffect(other);                          // key "other"
+    HZUtils::addEffect("tap", music);                   // the same key twice: look-ups find the first
     HZUtils::addEffectOnce(temp.path() + "other.wav");  // already there: not added again
     EXPECT_EQ(HZUtils::getEffectCount(), 3);
     EXPECT_EQ(HZUtils::getEffectIndexByKey("tap"), 0);
@@ -155,7 +155,7 @@ TEST_F(HZUtilsSoundTest, MutedMusicStaysAliveAtZero) {
     EXPECT_EQ(AudioEngine::getState(musicId), AudioState::Playing);
     EXPECT_FLOAT_EQ(AudioEngine::getEffectiveVolume(musicId), 0.0f);
     EXPECT_EQ(HZUtils::playBackgroundMusic(music, 0.7f), musicId);  // nothing restarts
-    HZUtils::setBackgroundMusicVolume(0.4f);                         // remembered, still silent
+    HZUtils::setBackgroundMusicVolume(0.4f);                        // remembered, still silent
     EXPECT_FLOAT_EQ(AudioEngine::getEffectiveVolume(musicId), 0.0f);
     EXPECT_FLOAT_EQ(HZUtils::getBackgroundMusicVolume(), 0.4f);
 

@@ -88,12 +88,8 @@ TEST(HZUtilsText, SplitAtRunsOfDelimiters) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a,,b,", ",", {"a", "b"}},
-        {",a", ",", {"", "a"}},
-        {"a", ",", {"a"}},
-        {"a, b;c", ",; ", {"a", "b", "c"}},
-        {"a,b,,,", ",", {"a", "b"}},
-        {"", ",", {""}},
+        {"a,,b,", ",", {"a", "b"}},         {",a", ",", {"", "a"}},      {"a", ",", {"a"}},
+        {"a, b;c", ",; ", {"a", "b", "c"}}, {"a,b,,,", ",", {"a", "b"}}, {"", ",", {""}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> out = {"kept"};

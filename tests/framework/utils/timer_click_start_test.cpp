@@ -78,7 +78,7 @@ TEST(HZUtilsClick, CanClickKeepsTheFirstTimeUntilTheIntervalPassed) {
     engine::Clock::advance(1.0);
     EXPECT_FALSE(HZUtils::canClick(photos, 2000));  // exactly 2000 ms is not more than 2000
     engine::Clock::advance(0.001);
-    EXPECT_TRUE(HZUtils::canClick(photos, 2000));   // 2001 ms after the first accepted click
+    EXPECT_TRUE(HZUtils::canClick(photos, 2000));  // 2001 ms after the first accepted click
     EXPECT_FALSE(HZUtils::canClick(photos, 2000));
     EXPECT_TRUE(HZUtils::canClick(instant, 0));
     EXPECT_FALSE(HZUtils::canClick(instant, 0));

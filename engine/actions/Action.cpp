@@ -102,4 +102,15 @@ ActionInstant* ActionInstant::reverse() const {
     return nullptr;
 }
 
+bool cloneActions(const std::vector<RefPtr<FiniteTimeAction>>& actions, std::vector<FiniteTimeAction*>* outCopies) {
+    outCopies->clear();
+    outCopies->reserve(actions.size());
+    for (const auto& action : actions) {
+        FiniteTimeAction* copy = action->clone();
+        if (!copy) return false;
+        outCopies->push_back(copy);
+    }
+    return true;
+}
+
 }  // namespace engine

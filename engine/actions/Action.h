@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -70,6 +73,9 @@ protected:
 
     float _duration = 0.0f;
 };
+
+// Copies of `actions` in order (each autoreleased); false when one cannot be copied.
+bool cloneActions(const std::vector<RefPtr<FiniteTimeAction>>& actions, std::vector<FiniteTimeAction*>* outCopies);
 
 // An action that spreads its work over its duration: step() accumulates elapsed time and
 // calls update(elapsed / duration), clamped to [0, 1]. The first step after start only applies

@@ -78,13 +78,7 @@ void Sequence::update(float t) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    copies.reserve(_actions.size());
-    for (const auto& action : _actions) {
-        FiniteTimeAction* copy = action->clone();
-        if (!copy) return nullptr;
-        copies.push_back(copy);
-    }
-    return createWithVector(copies);
+    return cloneActions(_actions, &copies) ? createWithVector(copies) : nullptr;
 }
 
 Sequence* Sequence::reverse() const {

@@ -73,13 +73,7 @@ void Spawn::update(float t) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    copies.reserve(_actions.size());
-    for (const auto& action : _actions) {
-        FiniteTimeAction* copy = action->clone();
-        if (!copy) return nullptr;
-        copies.push_back(copy);
-    }
-    return createWithVector(copies);
+    return cloneActions(_actions, &copies) ? createWithVector(copies) : nullptr;
 }
 
 Spawn* Spawn::reverse() const {

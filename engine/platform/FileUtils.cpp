@@ -322,6 +322,11 @@ int64_t FileUtils::getFileSize(const std::string& filename) const {
     return static_cast<int64_t>(st.st_size);
 }
 
+std::string FileUtils::getDirectoryPart(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string FileUtils::getFileExtension(const std::string& path) {
     auto slash = path.rfind('/');
     auto dot = path.rfind('.');

@@ -65,6 +65,9 @@ public:
     int64_t getFileSize(const std::string& filename) const;
     // Lower-case extension of the last path component with its dot (".png"), "" when none.
     static std::string getFileExtension(const std::string& path);
+    // Everything up to and including the last "/" (the folder a file's neighbours are named
+    // relative to), "" when there is none.
+    static std::string getDirectoryPart(const std::string& path);
 
     // --- writing ---------------------------------------------------------------------------
     // A folder for the program's own files, ending with "/": by default "tamvo/" under the XDG

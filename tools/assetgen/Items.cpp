@@ -207,7 +207,7 @@ void drawOrnament(cairo_t* cr, int n) {
         smoothOpen(cr, {{-26, y}, {0, y - 10}, {26, y}});
         strokeRound(cr, 6, kInk);
     };
-    auto lens = [&](int kind, double cx, Rgb frame, Rgb glass) {
+    auto lensPath = [&](int kind, double cx) {
         cairo_new_path(cr);
         switch (kind) {
             case 0:
@@ -230,31 +230,13 @@ void drawOrnament(cairo_t* cr, int n) {
                 ellipse(cr, cx, 0, 50, 40);
                 break;
         }
+    };
+    auto lens = [&](int kind, double cx, Rgb frame, Rgb glass) {
+        lensPath(kind, cx);
         cairo_set_source_rgba(cr, glass.r, glass.g, glass.b, 0.55);
         cairo_fill_preserve(cr);
         outline(cr, 10, frame);
-        cairo_new_path(cr);
-        switch (kind) {
-            case 0:
-                ellipse(cr, cx, 0, 46, 44);
-                break;
-            case 1:
-                star(cr, cx, 0, 56, 30, 5, 0);
-                break;
-            case 2:
-                heart(cr, cx, 2, 96);
-                break;
-            case 3:
-                roundRect(cr, cx - 50, -34, 100, 68, 26);
-                break;
-            case 4:
-                smoothClosed(cr,
-                             {{cx - 52, -20}, {cx - 20, -34}, {cx + 52, -30}, {cx + 44, 22}, {cx, 36}, {cx - 44, 22}});
-                break;
-            default:
-                ellipse(cr, cx, 0, 50, 40);
-                break;
-        }
+        lensPath(kind, cx);
         outline(cr, 3, kInk);
         shine(cr, cx - 16, -14, 12, 7, -30, 0.8);
     };

@@ -46,24 +46,13 @@ FontFreeType::FontData loadFontFile(const std::string& fullPath) {
 }
 
 // The full path of an existing file, "" when there is none (absolute names are checked too).
-std::string existingFile(const std::string& name) {
-    if (name.empty()) return std::string();
-    FileUtils* files = FileUtils::getInstance();
-    std::string full = files->fullPathForFilename(name);
-    return !full.empty() && files->isFileExist(full) ? full : std::string();
-}
-
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The page picture as a texture; nullptr when it cannot be loaded (one log line, written here
 // or by the image loader).
 RefPtr<Texture2D> loadPage(const std::string& fntFullPath, const std::string& pageFile) {
-    std::string candidate = FileUtils::isAbsolutePath(pageFile) ? pageFile : directoryOf(fntFullPath) + pageFile;
-    std::string full = existingFile(candidate);
-    if (full.empty()) full = existingFile(pageFile);
+    std::string candidate =
+        FileUtils::isAbsolutePath(pageFile) ? pageFile : FileUtils::getDirectoryPart(fntFullPath) + pageFile;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(candidate);
+    if (full.empty()) full = FileUtils::getInstance()->fullPathForFilename(pageFile);
     if (full.empty()) {
         ENGINE_LOGD(kTag, "bitmap font %s: page picture %s not found", fntFullPath.c_str(), pageFile.c_str());
         return nullptr;
@@ -101,7 +90,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
         return nullptr;
     }
     const int pixelSize = static_cast<int>(std::lround(config.fontSize));
-    std::string full = existingFile(config.fontFilePath);
+    std::string full = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
     if (full.empty()) {
         ENGINE_LOGD(kTag, "font %s not found", config.fontFilePath.c_str());
         return nullptr;
@@ -125,7 +114,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec2& imageOffset) {
-    std::string full = existingFile(fntFile);
+    std::string full = FileUtils::getInstance()->fullPathForFilename(fntFile);
     if (full.empty()) {
         ENGINE_LOGD(kTag, "bitmap font %s not found", fntFile.c_str());
         return nullptr;

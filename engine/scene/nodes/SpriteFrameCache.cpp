@@ -1,3 +1,4 @@
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/nodes/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr const char* kTag = "SpriteFrameCache";
 
 SpriteFrameCache* g_instance = nullptr;
-
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::string withPngEnding(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -68,7 +64,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         return false;
     }
     std::string textureName(root.get("metadata").get("textureFileName").asString());
-    std::string texturePath = textureName.empty() ? withPngEnding(fullPath) : directoryOf(fullPath) + textureName;
+    std::string texturePath =
+        textureName.empty() ? withPngEnding(fullPath) : FileUtils::getDirectoryPart(fullPath) + textureName;
     Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
     if (!texture) return false;  // the cache logged which picture
     std::vector<std::string> names;

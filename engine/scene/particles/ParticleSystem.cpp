@@ -22,18 +22,6 @@ namespace {
 constexpr const char* kTag = "Particle";
 
 // The full path of an existing file, "" when there is none (absolute names are checked too).
-std::string existingFile(const std::string& name) {
-    if (name.empty()) return std::string();
-    FileUtils* files = FileUtils::getInstance();
-    std::string full = files->fullPathForFilename(name);
-    return !full.empty() && files->isFileExist(full) ? full : std::string();
-}
-
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The texture a particle file names, from its picture file or its embedded data. On failure
 // returns nullptr and sets `outError`, or leaves it empty when the texture cache has already
 // written the line.
@@ -43,11 +31,11 @@ Texture2D* loadParticleTexture(const ParticleConfig& config, const std::string& 
     if (!config.textureFileName.empty()) {
         std::vector<std::string> candidates;
         if (!FileUtils::isAbsolutePath(config.textureFileName)) {
-            candidates.push_back(directoryOf(plistFullPath) + config.textureFileName);
+            candidates.push_back(FileUtils::getDirectoryPart(plistFullPath) + config.textureFileName);
         }
         candidates.push_back(config.textureFileName);
         for (const std::string& candidate : candidates) {
-            std::string full = existingFile(candidate);
+            std::string full = FileUtils::getInstance()->fullPathForFilename(candidate);
             if (full.empty()) continue;
             if (Texture2D* texture = cache->addImage(full)) return texture;
             cacheLogged = true;
@@ -87,7 +75,7 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, T
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    std::string full = existingFile(plistFile);
+    std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
     if (full.empty()) {
         ENGINE_LOGD(kTag, "particle file %s not found", plistFile.c_str());
         return nullptr;

@@ -1,3 +1,4 @@
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/tilemap/TMXMapInfo.h"
 
 #include <pugixml.hpp>
@@ -76,11 +77,6 @@ void readProperties(const pugi::xml_node& owner, TMXProperties* out) {
     }
 }
 
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string resolve(const std::string& baseDir, const std::string& name) {
     if (name.empty() || name[0] == '/') return name;
     return baseDir + name;
@@ -149,7 +145,7 @@ bool parseTileset(Context& ctx, const pugi::xml_node& node, const std::string& b
         }
         pugi::xml_node root = doc.child("tileset");
         if (!root) return fail(ctx, "external tileset " + path + " has no tileset element");
-        if (!parseTilesetBody(ctx, root, directoryOf(path), &ts)) return false;
+        if (!parseTilesetBody(ctx, root, FileUtils::getDirectoryPart(path), &ts)) return false;
     } else if (!parseTilesetBody(ctx, node, baseDir, &ts)) {
         return false;
     }

@@ -12,31 +12,19 @@ namespace {
 constexpr const char* kTag = "TMX";
 
 // The full path of an existing file, "" when there is none (absolute names are checked too).
-std::string existingFile(const std::string& name) {
-    if (name.empty()) return std::string();
-    FileUtils* files = FileUtils::getInstance();
-    std::string full = files->fullPathForFilename(name);
-    return !full.empty() && files->isFileExist(full) ? full : std::string();
-}
-
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 TMXTiledMap::~TMXTiledMap() = default;
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     FileUtils* files = FileUtils::getInstance();
-    std::string full = existingFile(tmxFile);
+    std::string full = FileUtils::getInstance()->fullPathForFilename(tmxFile);
     if (full.empty()) {
         ENGINE_LOGD(kTag, "map %s not found", tmxFile.c_str());
         return nullptr;
     }
     auto* map = new TMXTiledMap();
-    if (!map->initWithText(files->getStringFromFile(full), directoryOf(full), full)) {
+    if (!map->initWithText(files->getStringFromFile(full), FileUtils::getDirectoryPart(full), full)) {
         map->release();
         return nullptr;
     }
@@ -60,7 +48,7 @@ bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseD
     Node::init();
     FileUtils* files = FileUtils::getInstance();
     TMXMapInfo::FileReader reader = [files](const std::string& path, std::string* out) {
-        std::string full = existingFile(path);
+        std::string full = FileUtils::getInstance()->fullPathForFilename(path);
         if (full.empty()) return false;
         *out = files->getStringFromFile(full);
         return true;
@@ -79,7 +67,7 @@ bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseD
             textures.emplace_back(cached);
             continue;
         }
-        std::string full = existingFile(ts.imageSource);
+        std::string full = FileUtils::getInstance()->fullPathForFilename(ts.imageSource);
         if (full.empty()) {
             ENGINE_LOGD(kTag, "map %s: tileset picture %s not found", name.c_str(), ts.imageSource.c_str());
             return false;

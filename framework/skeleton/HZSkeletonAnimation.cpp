@@ -540,16 +540,24 @@ bool HZSkeletonAnimation::containsTouchLocation(engine::Touch* touch) {
 }
 
 Rect HZSkeletonAnimation::getContentRectInNode() {
-    Rect box = SkeletonRenderer::getBoundingBox();
-    box.origin = box.origin - getPosition();
-    const float sx = std::fabs(getScaleX()), sy = std::fabs(getScaleY());
-    if (sx != 0.0f) {
-        box.origin.x /= sx;
-        box.size.width /= sx;
+    // The runtime's box as the position plus the scaled skeleton bounds, unturned (the
+    // engine's own bounding box includes the rotation, which the turned case below adds),
+    // then back to node units by the scale's magnitude.
+    const Rect bounds = getSkeletonBounds();
+    const float sx = getScaleX(), sy = getScaleY();
+    const float x0 = std::min(bounds.getMinX() * sx, bounds.getMaxX() * sx);
+    const float x1 = std::max(bounds.getMinX() * sx, bounds.getMaxX() * sx);
+    const float y0 = std::min(bounds.getMinY() * sy, bounds.getMaxY() * sy);
+    const float y1 = std::max(bounds.getMinY() * sy, bounds.getMaxY() * sy);
+    Rect box(x0, y0, x1 - x0, y1 - y0);
+    const float ax = std::fabs(sx), ay = std::fabs(sy);
+    if (ax != 0.0f) {
+        box.origin.x /= ax;
+        box.size.width /= ax;
     }
-    if (sy != 0.0f) {
-        box.origin.y /= sy;
-        box.size.height /= sy;
+    if (ay != 0.0f) {
+        box.origin.y /= ay;
+        box.size.height /= ay;
     }
     return box;
 }

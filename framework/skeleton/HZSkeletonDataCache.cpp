@@ -85,8 +85,8 @@ HZSkeletonData* HZSkeletonDataCache::addSkeletonData(const std::string& jsonFile
     return storeOrDiscard(jsonFile, new HZSkeletonData(std::move(data), std::move(atlas)));
 }
 
-bool HZSkeletonDataCache::addSkeletonData(const std::string& key, std::unique_ptr<SkeletonData> skeletonData,
-                                          std::unique_ptr<Atlas> atlas) {
+bool HZSkeletonDataCache::addSkeletonData(const std::string& key, std::unique_ptr<SkeletonData>&& skeletonData,
+                                          std::unique_ptr<Atlas>&& atlas) {
     std::lock_guard<std::mutex> lock(_lock);
     if (_entries.count(key)) return false;
     _entries.emplace(key, new HZSkeletonData(std::move(skeletonData), std::move(atlas)));

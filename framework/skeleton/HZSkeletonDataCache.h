@@ -49,8 +49,8 @@ public:
     HZSkeletonData* addSkeletonData(const std::string& jsonFile, const std::string& atlasFile);
     // Wraps the given pair under `key`; false when the key is present (nothing taken over:
     // the caller still owns both). Main thread.
-    bool addSkeletonData(const std::string& key, std::unique_ptr<engine::spine::SkeletonData> skeletonData,
-                         std::unique_ptr<engine::spine::Atlas> atlas);
+    bool addSkeletonData(const std::string& key, std::unique_ptr<engine::spine::SkeletonData>&& skeletonData,
+                         std::unique_ptr<engine::spine::Atlas>&& atlas);
     // nullptr when absent; reference counts unchanged.
     HZSkeletonData* getSkeletonData(const std::string& key);
     // Releases the cache's reference and forgets the key; nodes holding the entry keep it.

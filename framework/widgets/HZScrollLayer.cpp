@@ -801,24 +801,31 @@ bool HZScrollLayer::doEventTouchAble(Node* node, HZTouchEvent* event) {
 }
 
 bool HZScrollLayer::doEventWillMoveTo(Node* node, HZTouchEvent* event) {
-    if (!_limitScroll && event) {
-        const bool horizontal = isHScrollbox();
-        const Vec2 point = parentPoint(event->touch);
-        const float delta = horizontal ? point.x - _previousTouchPoint.x : point.y - _previousTouchPoint.y;
-        _previousTouchPoint = point;
-        const float position = axisPosition();
-        const float low = getMinPosition(), high = getMaxPosition();
-        if (position < low || position > high) {
-            const float overshoot = std::fabs(position - (position < low ? low : high));
-            const float proposed = position + delta * kOvershoot / (overshoot + kOvershoot);
-            if (horizontal) {
-                event->point.x = proposed;
-            } else {
-                event->point.y = proposed;
-            }
+    if (_limitScroll || !event) return HZLayer::doEventWillMoveTo(node, event);
+    const bool horizontal = isHScrollbox();
+    const Vec2 point = parentPoint(event->touch);
+    const float delta = horizontal ? point.x - _previousTouchPoint.x : point.y - _previousTouchPoint.y;
+    _previousTouchPoint = point;
+    const float position = axisPosition();
+    const float low = getMinPosition(), high = getMaxPosition();
+    const bool outside = position < low || position > high;
+    if (outside) {
+        // Beyond an end the list follows the finger the less the further out it is.
+        const float overshoot = std::fabs(position - (position < low ? low : high));
+        const float proposed = position + delta * kOvershoot / (overshoot + kOvershoot);
+        if (horizontal) {
+            event->point.x = proposed;
+        } else {
+            event->point.y = proposed;
         }
     }
-    return HZLayer::doEventWillMoveTo(node, event);
+    if (!HZLayer::doEventWillMoveTo(node, event)) return false;
+    if (!outside) return true;
+    // The touch model moves the node to its own proposal when this returns true; the
+    // stiffened one is applied here instead, with the moving step it would have run.
+    setPosition(event->point);
+    doEventMoving(node, event);
+    return false;
 }
 
 void HZScrollLayer::doEventMoveEnded(Node* node, HZTouchEvent* event) {

@@ -127,7 +127,11 @@ void HZScrollLayer::prepareItem(HZScrollItem* item, bool clickable) {
     base->setClickAble(clickable);
     if (_itemSelectedSuffixSet) base->setSelectedSpriteSuffix(_itemSelectedSuffix, _itemSelectedExtra, false);
     if (clickable) {
-        base->setOnClick([this](Node* node, HZTouchEvent* event) { onItemClick(node, event); });
+        // Found through the parent rather than captured: an item taken out of the list (and
+        // kept elsewhere) must not reach a list that may be gone.
+        base->setOnClick([](Node* node, HZTouchEvent* event) {
+            if (auto* list = dynamic_cast<HZScrollLayer*>(node->getParent())) list->onItemClick(node, event);
+        });
     }
 }
 

@@ -161,6 +161,35 @@ TEST_F(ScrollReleaseTest, PageCountsRoundAtFivePercent) {
     EXPECT_FLOAT_EQ(empty->getPositionX(), 0.0f);
 }
 
+TEST_F(ScrollReleaseTest, LimitedScrollClampsTheDragAndSkipsTheOvershoot) {
+    HZHScrollLayer* list = horizontalList(10);
+    list->setLimitScroll(true, 20, 40);
+    EXPECT_EQ(list->getMoveAbleRect(), engine::Rect(-740, -10000, 760, 20000));
+    harness().touchBegan(0, Vec2(150, 450));
+    harness().touchMoved(0, Vec2(250, 450));
+    EXPECT_FLOAT_EQ(list->getPositionX(), 20.0f);  // clamped, not stiffened
+    engine::Clock::advance(1.0);
+    harness().touchEnded(0, Vec2(250, 450));
+    harness().run(0.4);
+    EXPECT_NEAR(list->getPositionX(), 0.0f, 0.01f);
+
+    list->setPosition(Vec2(-600, 0));
+    swipe(Vec2(250, 450), Vec2(-60, 0), 40);
+    float furthest = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+        harness().step();
+        furthest = std::min(furthest, list->getPositionX());
+    }
+    EXPECT_GE(furthest, -700.0f - 0.01f);  // no swing past the end
+    EXPECT_NEAR(list->getPositionX(), -700.0f, 0.01f);
+    list->setLimitScroll(false, 0, 0);
+    EXPECT_EQ(list->getMoveAbleRect(), engine::Rect());
+
+    list->showLast(false, false);
+    EXPECT_FLOAT_EQ(list->getPositionX(), -700.0f);
+    EXPECT_EQ(list->getLastPagePosition(), Vec2(-700, 0));
+}
+
 TEST_F(ScrollReleaseTest, PausedListsIgnoreDragsUntilResumed) {
     HZHScrollLayer* list = horizontalList(10);
     list->pauseScroll();

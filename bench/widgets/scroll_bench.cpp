@@ -98,8 +98,9 @@ int main() {
     };
     const double stillMedian = median(still), draggedMedian = median(dragged);
     const unsigned drawCalls = director->getRenderer()->getDrawCalls();
-    std::printf("%d items, %zu frames each way: standing still %.3f ms, dragged %.3f ms per frame (median; %u draw calls)\n",
-                kItems, still.size(), stillMedian * 1000, draggedMedian * 1000, drawCalls);
+    std::printf(
+        "%d items, %zu frames each way: standing still %.3f ms, dragged %.3f ms per frame (median; %u draw calls)\n",
+        kItems, still.size(), stillMedian * 1000, draggedMedian * 1000, drawCalls);
     std::printf("frame cost ratio, dragged / still: %.3f (goal <= 1.05)\n", draggedMedian / stillMedian);
 
     director->end();

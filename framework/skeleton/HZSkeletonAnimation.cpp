@@ -114,8 +114,7 @@ HZSkeletonAnimation* HZSkeletonAnimation::createWithFile(const std::string& base
     return createWithFile(baseName + ".json", baseName + ".atlas", scale);
 }
 
-HZSkeletonAnimation* HZSkeletonAnimation::createWithFile(const std::string& jsonFile, const Atlas* atlas,
-                                                         float scale) {
+HZSkeletonAnimation* HZSkeletonAnimation::createWithFile(const std::string& jsonFile, const Atlas* atlas, float scale) {
     if (!atlas) return nullptr;
     return engine::autoreleaseIfInitialised(new HZSkeletonAnimation(), [&](HZSkeletonAnimation* node) {
         node->commonInit();

@@ -77,8 +77,7 @@ public:
 
     // --- playback ---------------------------------------------------------------------------------------
     engine::spine::TrackEntry* playAnimation(const std::string& name, bool loop, int trackIndex = 0);
-    engine::spine::TrackEntry* addAnimation(const std::string& name, bool loop, int trackIndex = 0,
-                                            float delay = 0.0f);
+    engine::spine::TrackEntry* addAnimation(const std::string& name, bool loop, int trackIndex = 0, float delay = 0.0f);
     void stopAnimation(int trackIndex = 0);
     void stopAllAnimation();
     engine::spine::Animation* getAnimation(const std::string& name) const;

@@ -128,13 +128,14 @@ void HZSkeletonDataCache::removeAllSkeletonData() {
 // --- the worker path --------------------------------------------------------------------------------
 
 std::unique_ptr<HZParsedSkeletonData> HZSkeletonDataCache::parseSkeletonData(const std::string& jsonFile,
-                                                                            const std::string& atlasFile) {
+                                                                             const std::string& atlasFile) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::unique_ptr<Atlas> atlas;
     if (files->isFileExist(atlasFile)) atlas = Atlas::createWithoutTextures(files->getStringFromFile(atlasFile));
     bool sized = atlas && !atlas->getPages().empty();
     if (atlas) {
-        for (const engine::spine::AtlasPage& page : atlas->getPages()) sized = sized && page.width > 0 && page.height > 0;
+        for (const engine::spine::AtlasPage& page : atlas->getPages())
+            sized = sized && page.width > 0 && page.height > 0;
     }
     if (!sized) {
         logFailure("create spine atlas failed: %s, %s", jsonFile, atlasFile);

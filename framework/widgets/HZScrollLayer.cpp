@@ -717,9 +717,9 @@ Vec2 HZScrollLayer::insertItem(int index, HZScrollItem* item, float duration, Do
         Node* laterNode = later->getContentNode();
         HZBase* laterBase = later->getContentBase();
         laterNode->setTag(laterNode->getTag() + 1);
-        laterNode->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
-                                                      engine::MoveBy::create(duration, shift),
-                                                      engine::CallFunc::create([laterBase] { laterBase->saveCurrentPosition(); })));
+        laterNode->runAction(
+            engine::Sequence::create(engine::DelayTime::create(delay), engine::MoveBy::create(duration, shift),
+                                     engine::CallFunc::create([laterBase] { laterBase->saveCurrentPosition(); })));
     }
 
     const std::string key = "scrollInsertItemKey" + std::to_string(++s_scheduleNo);
@@ -754,9 +754,9 @@ void HZScrollLayer::removeItem(int index, float duration, bool removeNode, DoneC
             Node* laterNode = _items[static_cast<size_t>(i)]->getContentNode();
             HZBase* laterBase = _items[static_cast<size_t>(i)]->getContentBase();
             laterNode->setTag(laterNode->getTag() - 1);
-            laterNode->runAction(engine::Sequence::create(
-                engine::MoveBy::create(duration, shift),
-                engine::CallFunc::create([laterBase] { laterBase->saveCurrentPosition(); })));
+            laterNode->runAction(
+                engine::Sequence::create(engine::MoveBy::create(duration, shift),
+                                         engine::CallFunc::create([laterBase] { laterBase->saveCurrentPosition(); })));
         }
     }
     if (removeNode && item->getContentNode()->getParent() == this) {

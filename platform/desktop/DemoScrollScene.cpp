@@ -47,8 +47,8 @@ bool addBox(const std::string& key, int width, int height, float radius, const C
         for (int x = 0; x < width; ++x) {
             int hits = 0;
             for (int s = 0; s < 16; ++s) {
-                hits += insideRoundedBox(x + (s % 4 + 0.5f) / 4.0f, y + (s / 4 + 0.5f) / 4.0f, static_cast<float>(width),
-                                         static_cast<float>(height), radius);
+                hits += insideRoundedBox(x + (s % 4 + 0.5f) / 4.0f, y + (s / 4 + 0.5f) / 4.0f,
+                                         static_cast<float>(width), static_cast<float>(height), radius);
             }
             uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
             p[0] = static_cast<uint8_t>(top.r + (bottom.r - top.r) * t);
@@ -69,8 +69,8 @@ Label* makeLabel(const std::string& text, float size, const Color3B& color) {
 }
 
 const Color4B kCardColors[kCards][2] = {
-    {{255, 170, 120, 255}, {240, 110, 80, 255}}, {{140, 210, 255, 255}, {70, 140, 230, 255}},
-    {{170, 235, 150, 255}, {90, 180, 90, 255}},  {{255, 220, 120, 255}, {235, 170, 50, 255}},
+    {{255, 170, 120, 255}, {240, 110, 80, 255}},  {{140, 210, 255, 255}, {70, 140, 230, 255}},
+    {{170, 235, 150, 255}, {90, 180, 90, 255}},   {{255, 220, 120, 255}, {235, 170, 50, 255}},
     {{220, 170, 255, 255}, {150, 100, 220, 255}},
 };
 const char* const kCardNames[kCards] = {"Bath time", "Brush", "Dress up", "Snacks", "Play"};
@@ -119,7 +119,8 @@ bool DemoScrollScene::init() {
             title->setPosition(Vec2(280, 170));
             card->addChild(title);
         }
-        if (Label* number = makeLabel(std::to_string(i + 1) + " / " + std::to_string(kCards), 30, Color3B(255, 250, 235))) {
+        if (Label* number =
+                makeLabel(std::to_string(i + 1) + " / " + std::to_string(kCards), 30, Color3B(255, 250, 235))) {
             number->setPosition(Vec2(280, 80));
             card->addChild(number);
         }
@@ -129,7 +130,8 @@ bool DemoScrollScene::init() {
     if (!_pager) return false;
     _pager->setPageMode(true);
     _pager->initWithItems(cards, kPagerRect);
-    _pager->setOnPageChange([this](Node*, int page, int) { setStatus("card " + std::to_string(page + 1) + ": " + kCardNames[page]); });
+    _pager->setOnPageChange(
+        [this](Node*, int page, int) { setStatus("card " + std::to_string(page + 1) + ": " + kCardNames[page]); });
     addChild(_pager);
     _dots = HZTrackBar::create();
     _dots->setSpriteFile("demo:dot", "demo:doton", 1.0f, 14.0f);
@@ -138,7 +140,8 @@ bool DemoScrollScene::init() {
     _pager->setPageChangedTrackbar(_dots);
 
     // The list: thirty rows that scroll freely.
-    auto* listFrame = LayerColor::create(Color4B(40, 60, 90, 255), kListRect.size.width + 20, kListRect.size.height + 20);
+    auto* listFrame =
+        LayerColor::create(Color4B(40, 60, 90, 255), kListRect.size.width + 20, kListRect.size.height + 20);
     listFrame->setPosition(kListRect.origin - Vec2(10, 10));
     addChild(listFrame, -5);
     std::vector<RefPtr<HZScrollItem>> rows;
@@ -157,7 +160,8 @@ bool DemoScrollScene::init() {
     if (!_list) return false;
     _list->setSelectOnClick(true);
     _list->initWithItems(rows, kListRect, nullptr, false, 200, Color3B(255, 210, 150), true, false, true, 10.0f);
-    _list->setOnItemClick([this](Node* node, HZTouchEvent*) { setStatus("picked treat " + std::to_string(node->getTag() + 1)); });
+    _list->setOnItemClick(
+        [this](Node* node, HZTouchEvent*) { setStatus("picked treat " + std::to_string(node->getTag() + 1)); });
     addChild(_list);
     return true;
 }
@@ -230,12 +234,12 @@ void DemoScrollApp::autoplayStep() {
     };
     const Vec2 pager = _scene->pagerPoint(), list = _scene->listPoint();
     const Stroke strokes[] = {
-        {20, 6, pager + Vec2(150, 0), Vec2(-240, 0)},    // fling: next card
-        {70, 6, pager + Vec2(150, 0), Vec2(-240, 0)},    // and the next
-        {120, 40, list - Vec2(0, 200), Vec2(0, 380)},    // a slow drag up the list
-        {175, 5, list - Vec2(0, 150), Vec2(0, 200)},     // a fling further
-        {235, 60, list - Vec2(0, 250), Vec2(0, 200)},    // a drag past nothing: the rows follow
-        {310, 1, list + Vec2(0, 40), Vec2(0, 0)},        // a tap picks a row
+        {20, 6, pager + Vec2(150, 0), Vec2(-240, 0)},  // fling: next card
+        {70, 6, pager + Vec2(150, 0), Vec2(-240, 0)},  // and the next
+        {120, 40, list - Vec2(0, 200), Vec2(0, 380)},  // a slow drag up the list
+        {175, 5, list - Vec2(0, 150), Vec2(0, 200)},   // a fling further
+        {235, 60, list - Vec2(0, 250), Vec2(0, 200)},  // a drag past nothing: the rows follow
+        {310, 1, list + Vec2(0, 40), Vec2(0, 0)},      // a tap picks a row
     };
     for (const Stroke& s : strokes) {
         if (f == s.down) {

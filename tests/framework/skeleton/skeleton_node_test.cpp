@@ -54,10 +54,10 @@ TEST_F(SkeletonNodeTest, EventTimesByNameStringAndTimeline) {
         float expected;
     };
     const Case cases[] = {
-        {"walk", "step", nullptr, -1, 0.5f},   {"walk", "step", "right", -1, 0.75f},
-        {"walk", "hop", nullptr, -1, 0.25f},   {"walk", "hop", "", -1, -1.0f},
-        {"walk", "step", "none", -1, -1.0f},   {"walk", "step", nullptr, 0, 0.5f},
-        {"walk", "step", nullptr, 3, -1.0f},   {"idle", "step", nullptr, -1, -1.0f},
+        {"walk", "step", nullptr, -1, 0.5f},    {"walk", "step", "right", -1, 0.75f},
+        {"walk", "hop", nullptr, -1, 0.25f},    {"walk", "hop", "", -1, -1.0f},
+        {"walk", "step", "none", -1, -1.0f},    {"walk", "step", nullptr, 0, 0.5f},
+        {"walk", "step", nullptr, 3, -1.0f},    {"idle", "step", nullptr, -1, -1.0f},
         {"nosuch", "step", nullptr, -1, -1.0f},
     };
     for (const Case& c : cases) {

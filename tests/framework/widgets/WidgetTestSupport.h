@@ -74,8 +74,8 @@ protected:
             items.emplace_back(HZScrollItem::create(sprite, 100, 80));
         }
         HZHScrollLayer* list = HZHScrollLayer::create();
-        list->initWithItems(items, engine::Rect(0, 400, 300, 100), nullptr, false, 255, engine::Color3B::white(),
-                            true, false, true, spacing);
+        list->initWithItems(items, engine::Rect(0, 400, 300, 100), nullptr, false, 255, engine::Color3B::white(), true,
+                            false, true, spacing);
         scene->addChild(list);
         harness().step();
         return list;

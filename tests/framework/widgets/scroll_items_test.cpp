@@ -56,7 +56,7 @@ TEST_F(ScrollItemsTest, ItemsAreAskedBeforeTheListWithoutSwallowing) {
 
 TEST_F(ScrollItemsTest, RemovingItemTwoOfFive) {
     HZHScrollLayer* list = horizontalList(5);
-    engine::Node* third = list->getItem(2)->getContentNode();
+    engine::RefPtr<engine::Node> third(list->getItem(2)->getContentNode());  // outlives its removal
     engine::Node* fourth = list->getItem(3)->getContentNode();
     int done = 0;
     list->removeItem(2, 0.3f, true, [&done](engine::Node*) { ++done; });
@@ -72,7 +72,7 @@ TEST_F(ScrollItemsTest, RemovingItemTwoOfFive) {
     EXPECT_FLOAT_EQ(fourth->getPositionX(), 250.0f);
     EXPECT_FLOAT_EQ(list->getContentLengthX(), 400.0f);
     list->removeItem(7, 0.3f, true);
-    list->removeItem(static_cast<engine::Node*>(third), 0.3f, true);  // not in the list any more
+    list->removeItem(third.get(), 0.3f, true);  // not in the list any more
     EXPECT_EQ(list->getItemCount(), 4);
 }
 
@@ -91,7 +91,8 @@ TEST_F(ScrollItemsTest, InsertionSlotsAndReturnPoint) {
         sprite->setPosition(Vec2(0, 123));
         auto* item = HZScrollItem::create(sprite, 100, 80);
         int done = 0;
-        const Vec2 point = list->insertItem(c.index, item, 0.2f, [&done](engine::Node*) { ++done; }, 0.1f);
+        const Vec2 point = list->insertItem(
+            c.index, item, 0.2f, [&done](engine::Node*) { ++done; }, 0.1f);
         EXPECT_FLOAT_EQ(point.x, c.expectedX) << c.index;
         EXPECT_FLOAT_EQ(point.y, 123.0f) << c.index;
         EXPECT_EQ(list->getItemCount(), 4);

@@ -31,9 +31,8 @@ struct SwipeCase {
 // 200 / elapsed (integer division) times the travel is added to where the finger left it.
 TEST_F(ScrollReleaseTest, QuickSwipesFlingByTheirSpeed) {
     const SwipeCase cases[] = {
-        {150, -60, -200 - 60 - 60},  {90, -60, -200 - 60 - 120}, {250, -60, -200 - 60},
-        {100, -30, -200 - 30},       {100, -31, -200 - 31 - 62}, {299, 60, -200 + 60},
-        {0, -60, -200 - 60},
+        {150, -60, -200 - 60 - 60}, {90, -60, -200 - 60 - 120}, {250, -60, -200 - 60}, {100, -30, -200 - 30},
+        {100, -31, -200 - 31 - 62}, {299, 60, -200 + 60},       {0, -60, -200 - 60},
     };
     for (const SwipeCase& c : cases) {
         HZHScrollLayer* list = horizontalList(10);
@@ -63,7 +62,7 @@ TEST_F(ScrollReleaseTest, AFlingPastTheEndOvershootsAndComesBack) {
         }
     }
     EXPECT_NEAR(furthest, -750.0f, 0.01f);
-    EXPECT_NEAR(furthestFrame, 7, 1);  // 0.1 s out
+    EXPECT_NEAR(furthestFrame, 7, 1);                   // 0.1 s out
     EXPECT_NEAR(list->getPositionX(), -700.0f, 0.01f);  // 0.3 s back
     EXPECT_EQ(list->getActionByTag(HZScrollLayer::kScrollActionTag), nullptr);
 }
@@ -108,7 +107,9 @@ TEST_F(ScrollReleaseTest, PageModeTurnsAfterMoreThanAHundredPoints) {
         harness().run(0.5);
         EXPECT_FLOAT_EQ(list->getCurrentPage(), static_cast<float>(c.page)) << c.travel;
         EXPECT_NEAR(list->getPositionX(), -300.0f * c.page, 0.01f) << c.travel;
-        if (c.page == 1) EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{1, 0}}));
+        const std::vector<std::pair<int, int>> expected =
+            c.page == 1 ? std::vector<std::pair<int, int>>{{1, 0}} : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(changes, expected) << c.travel;
         list->removeFromParent();
     }
 }

@@ -7,6 +7,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,7 +29,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kNodes = 50, kFrames = 240, kWarmup = 20;
+constexpr int kNodes = 50, kFrames = 80, kWarmup = 10, kRounds = 5;
 constexpr const char* kJson = "game/skeleton/dog/dog.json";
 constexpr const char* kAtlas = "game/skeleton/dog/dog.atlas";
 const char* const kSlots[3] = {"dress01", "dress02", "dress10"};
@@ -36,19 +37,26 @@ const char* const kPictures[3] = {"game/skeleton/dog/clothes/dress01/cloth01_dre
                                   "game/skeleton/dog/clothes/dress02/cloth02_dress02.png",
                                   "game/skeleton/dog/clothes/dress10/cloth02_dress10.png"};
 
+// Per measured frame: update, draw commands, render (seconds).
 struct Figures {
-    double update = 0, visit = 0, render = 0;
+    std::vector<double> update, visit, render, total;
     unsigned drawCalls = 0;
-    double total() const { return update + visit + render; }
 };
 
-Figures measure(Director* director, SdlGLView* view, bool replaced) {
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Appends the frames of one round with fresh nodes to `f`; false when the pet cannot load.
+bool measure(Director* director, SdlGLView* view, bool replaced, Figures* f) {
     Renderer* renderer = director->getRenderer();
     RefPtr<Scene> scene = Scene::create();
     std::vector<HZSkeletonAnimation*> nodes;
     for (int i = 0; i < kNodes; ++i) {
         HZSkeletonAnimation* node = HZSkeletonAnimation::createWithFile(kJson, kAtlas);
-        if (!node) return Figures();
+        if (!node) return false;
         node->setSkin(i % 2 ? "002" : "001");
         node->setSlotsToSetupPose();
         node->setPosition(Vec2(70.0f + (i % 10) * 70.0f, 80.0f + (i / 10) * 190.0f));
@@ -61,7 +69,6 @@ Figures measure(Director* director, SdlGLView* view, bool replaced) {
         nodes.push_back(node);
     }
     AutoreleasePool::current().clear();
-    Figures f;
     const float dt = 1.0f / 60.0f;
     for (int frame = 0; frame < kFrames; ++frame) {
         renderer->clear(Color4F(0, 0, 0, 1));
@@ -77,25 +84,23 @@ Figures measure(Director* director, SdlGLView* view, bool replaced) {
         const double t3 = Clock::nowSeconds();
         view->swapBuffers();
         if (frame >= kWarmup) {
-            f.update += t1 - t0;
-            f.visit += t2 - t1;
-            f.render += t3 - t2;
+            f->update.push_back(t1 - t0);
+            f->visit.push_back(t2 - t1);
+            f->render.push_back(t3 - t2);
+            f->total.push_back(t3 - t0);
         }
-        f.drawCalls = renderer->getDrawCalls();
+        f->drawCalls = renderer->getDrawCalls();
     }
-    const int measured = kFrames - kWarmup;
-    f.update /= measured;
-    f.visit /= measured;
-    f.render /= measured;
     scene = nullptr;
     nodes.clear();
     AutoreleasePool::current().clear();
-    return f;
+    return true;
 }
 
 void print(const char* name, const Figures& f) {
     std::printf("%-22s update %.3f ms, draw commands %.3f ms, render %.3f ms, total %.3f ms, %u draw calls\n", name,
-                f.update * 1000, f.visit * 1000, f.render * 1000, f.total() * 1000, f.drawCalls);
+                median(f.update) * 1000, median(f.visit) * 1000, median(f.render) * 1000, median(f.total) * 1000,
+                f.drawCalls);
 }
 
 }  // namespace
@@ -119,16 +124,19 @@ int main() {
         std::fprintf(stderr, "the asset pack is missing (%s)\n", kJson);
         return 1;
     }
-    const Figures plain = measure(director, view.get(), false);
-    const Figures replaced = measure(director, view.get(), true);
-    if (plain.total() <= 0 || replaced.total() <= 0) {
-        std::fprintf(stderr, "the pet skeleton did not load\n");
-        return 1;
+    // Rounds alternate so drift in the machine's speed hits both alike; medians per frame.
+    Figures plain, replaced;
+    for (int r = 0; r < kRounds; ++r) {
+        if (!measure(director, view.get(), false, &plain) || !measure(director, view.get(), true, &replaced)) {
+            std::fprintf(stderr, "the pet skeleton did not load\n");
+            return 1;
+        }
     }
-    std::printf("%d pets, %d frames each (generated pet of the asset pack)\n", kNodes, kFrames - kWarmup);
+    std::printf("%d pets, %zu frames each way (generated pet of the asset pack; medians)\n", kNodes,
+                plain.total.size());
     print("plain", plain);
     print("3 replaced slots each", replaced);
-    std::printf("frame cost ratio, replaced / plain: %.2f\n", replaced.total() / plain.total());
+    std::printf("frame cost ratio, replaced / plain: %.2f\n", median(replaced.total) / median(plain.total));
 
     HZSkeletonDataCache::getInstance()->removeAllSkeletonData();
     TextureCache::destroyInstance();

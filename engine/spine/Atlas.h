@@ -111,6 +111,13 @@ public:
     const std::vector<AtlasRegion>& getRegions() const { return _regions; }
     const AtlasPage& getPage(const AtlasRegion& region) const { return _pages[region.pageIndex]; }
 
+    // Gives an atlas made without textures its page pictures, through `loader`, with paths
+    // relative to `dir`. Every picture must have exactly the size its page was read with (the
+    // regions' texture coordinates, and the attachments made from them, stay valid); a page
+    // without a size, a missing picture or a different size changes nothing and returns false.
+    // For reading atlases on a worker thread and taking their textures on the main thread.
+    bool attachPageTextures(const std::string& dir, const AtlasPageLoader& loader);
+
 private:
     Atlas() = default;
     static std::unique_ptr<Atlas> create(std::string_view text, const std::string& dir, const AtlasPageLoader* loader);

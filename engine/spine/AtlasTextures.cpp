@@ -1,6 +1,7 @@
 // The parts of Atlas that touch textures: the page loader hook and page lifetime.
 
 #include <mutex>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/renderer/Texture2D.h"
@@ -99,6 +100,36 @@ bool Atlas::loadPages(const std::string& dir, const AtlasPageLoader& loader) {
         page.texture = texture;
         page.width = texture->getPixelsWide();
         page.height = texture->getPixelsHigh();
+    }
+    return true;
+}
+
+bool Atlas::attachPageTextures(const std::string& dir, const AtlasPageLoader& loader) {
+    for (const AtlasPage& page : _pages) {
+        if (page.texture || page.width <= 0 || page.height <= 0) return false;
+    }
+    std::vector<Texture2D*> found;
+    found.reserve(_pages.size());
+    bool ok = static_cast<bool>(loader);
+    for (const AtlasPage& page : _pages) {
+        if (!ok) break;
+        std::string path = dir.empty() ? page.name : (dir.back() == '/' ? dir : dir + "/") + page.name;
+        Texture2D* texture = loader(page.name, path);
+        if (!texture) {
+            ENGINE_LOGD("Skeleton", "atlas page picture not loaded: %s", path.c_str());
+            ok = false;
+        } else if (texture->getPixelsWide() != page.width || texture->getPixelsHigh() != page.height) {
+            ENGINE_LOGD("Skeleton", "atlas page picture %s is %dx%d, the atlas says %dx%d", path.c_str(),
+                        texture->getPixelsWide(), texture->getPixelsHigh(), page.width, page.height);
+            ok = false;
+        } else {
+            found.push_back(texture);
+        }
+    }
+    if (!ok) return false;
+    for (size_t i = 0; i < _pages.size(); ++i) {
+        found[i]->retain();
+        _pages[i].texture = found[i];
     }
     return true;
 }

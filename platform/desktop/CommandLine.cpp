@@ -30,7 +30,8 @@ bool parseWindow(const std::string& text, int* width, int* height) {
 const char* commandLineUsage() {
     return "usage: tamvo [--headless] [--frames N] [--shot FILE.png] [--autoplay] [--assets DIR]\n"
            "             [--window WxH] [--skeleton FILE.json [--atlas FILE.atlas]\n"
-           "             [--animation NAME] [--skin NAME]] [--open-urls] [--camera-image FILE]\n"
+           "             [--animation NAME] [--skin NAME] [--slot NAME=IMAGE]...] [--open-urls]\n"
+           "             [--camera-image FILE] [--demo framework|scroll]\n"
            "             [--dialog-answer N]...\n"
            "  --headless     no window (also when there is no display); virtual time\n"
            "  --frames N     stop after N frames (headless default 300)\n"
@@ -39,6 +40,8 @@ const char* commandLineUsage() {
            "  --assets DIR   resource folder (default: build/assets beside the program)\n"
            "  --window WxH   frame size in pixels (default 540x960)\n"
            "  --skeleton F   show the skeleton file F (with --atlas, --animation, --skin)\n"
+           "  --slot NAME=IMAGE   with --skeleton: slot NAME shows the picture IMAGE (repeatable)\n"
+           "  --demo NAME    a demo scene: framework (buttons, sprites), scroll (lists, track bar)\n"
            "  --open-urls    let the game open links in the browser\n"
            "  --camera-image FILE   the picture the camera and the photo album answer with\n"
            "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n";
@@ -110,6 +113,15 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                 *error = arg + " needs a value";
                 return false;
             }
+        } else if (arg == "--slot") {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            const auto eq = text.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
+                *error = "--slot needs NAME=IMAGE, not \"" + text + "\"";
+                return false;
+            }
+            out->slots.emplace_back(text.substr(0, eq), text.substr(eq + 1));
         } else if (arg == "--window") {
             std::string text;
             if (!takeValue(&text)) return false;
@@ -122,8 +134,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
             return false;
         }
     }
-    if (out->skeleton.empty() && (!out->atlas.empty() || !out->animation.empty() || !out->skin.empty())) {
-        *error = "--atlas, --animation and --skin go with --skeleton";
+    if (out->skeleton.empty() &&
+        (!out->atlas.empty() || !out->animation.empty() || !out->skin.empty() || !out->slots.empty())) {
+        *error = "--atlas, --animation, --skin and --slot go with --skeleton";
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamvo::desktop {
@@ -20,6 +21,9 @@ struct CommandLine {
     std::string atlas;      // default: the skeleton's name with ".atlas"
     std::string animation;  // default: the first animation
     std::string skin;
+    // --slot NAME=IMAGE (repeatable): the skeleton is shown through the framework's skeleton
+    // node with each named slot showing that picture instead.
+    std::vector<std::pair<std::string, std::string>> slots;
     // The desktop platform side: links open in the browser only when asked; the camera and the
     // photo album answer with this picture; headless dialogs take these answers in turn.
     bool openUrls = false;

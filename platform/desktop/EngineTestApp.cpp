@@ -9,6 +9,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/spine/SkeletonViewer.h"
+#include "platform/desktop/DemoSkeletonSlot.h"
 #include "platform/desktop/EngineDemo.h"
 
 namespace tamvo::desktop {
@@ -62,6 +63,7 @@ bool EngineTestApp::applicationDidFinishLaunching() {
 }
 
 Scene* EngineTestApp::createFirstScene() {
+    if (!_options.skeleton.empty() && !_options.slots.empty()) return createSlotSkeletonScene(_options);
     if (!_options.skeleton.empty()) {
         spine::SkeletonViewerOptions viewer;
         viewer.skeletonFile = _options.skeleton;

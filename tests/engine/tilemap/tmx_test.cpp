@@ -373,7 +373,7 @@ TEST_F(TMXTiledMapTest, MalformedFilesGiveNoneWithOneLogLine) {
     const Case cases[] = {
         {"not-xml.tmx", "<map"},
         {"no-map.tmx", "<?xml version=\"1.0\"?><tileset/>"},
-        {"iso.tmx", "<map orientation=\"isometric\" width=\"4\" height=\"3\" tilewidth=\"8\" tileheight=\"8\"/>"},
+        {"hexagonal.tmx", "<map orientation=\"hexagonal\" width=\"4\" height=\"3\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"no-size.tmx", "<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"huge.tmx", "<map width=\"100000\" height=\"100000\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"no-image.tmx", map("<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"/>", ok)},

@@ -162,8 +162,6 @@ std::string particleConfigWarning(const ParticleConfig& c) {
     if (!(c.life > 0.0f) && !(c.lifeVar > 0.0f)) {
         return "particleLifespan and particleLifespanVariance are 0: no particle would live";
     }
-    if (!(c.emissionRate > 0.0f)) return "the emission rate is 0: no particle would be born";
-    if (c.duration == 0.0f) return "duration is 0: the emitter stops before it emits";
     return "";
 }
 

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "SpineTestSupport.h"
+#include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/spine/Atlas.h"
@@ -158,6 +160,54 @@ TEST_F(SkeletonNodeTest, FilesLoadThroughTheNodeFactories) {
     EXPECT_EQ(SkeletonAnimation::createWithFile("missing.json", "missing.atlas"), nullptr);
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(SkeletonRenderer::createWithData(nullptr), nullptr);
+}
+
+// A page whose colour is already multiplied by its alpha: half-covered red stored as
+// (128, 0, 0, 128). Drawn over black it must come out as 128 red; multiplied once more at
+// upload it would come out as 64.
+TEST_F(SkeletonNodeTest, PremultipliedPagesAreUploadedAsTheyAre) {
+    ::engine::test::TempFolder folder;
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {128, 0, 0, 128});
+    RefPtr<Image> page = RefPtr<Image>::adopt(new Image());
+    ASSERT_TRUE(page->initWithRawData(rgba.data(), rgba.size(), 4, 4, 4, false));
+    ASSERT_TRUE(page->saveToFile(folder.path() + "half.png"));
+    FileUtils* files = FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile(
+        R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "half"}],
+            "skins": {"default": {"s": {"half": {"width": 40, "height": 40}}}}})",
+        folder.path() + "half.json"));
+    struct Case {
+        const char* pageLine;
+        bool viewerSaysPremultiplied;
+        int red;
+    };
+    const Case cases[] = {
+        {"pma: true\n", false, 128},  // the atlas says so
+        {"", true, 128},               // the viewer is told so
+        {"", false, 64},               // a straight page, multiplied at upload
+        {"pma: false\n", false, 64},
+    };
+    for (const Case& c : cases) {
+        TextureCache::getInstance()->removeAllTextures();
+        ASSERT_TRUE(files->writeStringToFile(std::string("\nhalf.png\nsize: 4,4\n") + c.pageLine +
+                                                 "format: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n"
+                                                 "half\n  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n"
+                                                 "  offset: 0, 0\n  index: -1\n",
+                                             folder.path() + "half.atlas"));
+        SkeletonViewerOptions options;
+        options.skeletonFile = folder.path() + "half.json";
+        options.premultiplied = c.viewerSaysPremultiplied;
+        std::string error;
+        ASSERT_TRUE(checkSkeletonViewerOptions(&options, &error)) << error;
+        Scene* scene = createSkeletonViewerScene(options, &error);
+        ASSERT_NE(scene, nullptr) << error;
+        harness().runScene(scene);
+        harness().step();
+        const Color4B centre = harness().readPixelAt(Vec2(100, 100));
+        EXPECT_NEAR(centre.r, c.red, 2) << c.pageLine << c.viewerSaysPremultiplied;
+        EXPECT_EQ(centre.g, 0);
+    }
 }
 
 // Two skins and two animations beside the default skin: "wave" swings the figure out to the

@@ -8,6 +8,7 @@
 
 #include "engine/formats/Plist.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/label/Label.h"
@@ -80,8 +81,10 @@ Scene* createSpriteFramesViewer(const std::string& file, std::string* outError) 
         const Size size = sprite->getContentSize();
         const float boxW = cellW * 0.9f, boxH = (cellH - nameH) * 0.9f;
         float scale = 1.0f;
-        if (size.width > 0 && size.height > 0) scale = std::min({boxW / size.width, boxH / size.height, 4.0f});
+        if (size.width > 0 && size.height > 0) scale = std::min(boxW / size.width, boxH / size.height);
         sprite->setScale(scale);
+        // Enlarged frames show their own pixels, not a blend with their neighbours on the sheet.
+        if (scale > 1.0f && sprite->getTexture()) sprite->getTexture()->setAliasTexParameters();
         sprite->setPosition(cell + Vec2(cellW / 2, nameH + (cellH - nameH) / 2));
         scene->addChild(sprite, 1);
         if (withNames) {

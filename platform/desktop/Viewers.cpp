@@ -11,6 +11,24 @@ namespace tamvo::desktop {
 
 using namespace engine;
 
+namespace {
+
+void addBackdrop(Scene* scene) {
+    Director* director = Director::getInstance();
+    const Size visible = director->getVisibleSize();
+    LayerColor* backdrop = LayerColor::create(Color4B(40, 44, 52, 255), visible.width, visible.height);
+    backdrop->setPosition(director->getVisibleOrigin());
+    scene->addChild(backdrop, -1);
+}
+
+}  // namespace
+
+Scene* createViewerBackdrop() {
+    Scene* scene = Scene::create();
+    if (scene) addBackdrop(scene);
+    return scene;
+}
+
 Scene* createViewerScene(const CommandLine& options, std::string* outError) {
     const std::string kind = options.viewer();
     if (kind == "skeleton") {
@@ -21,7 +39,9 @@ Scene* createViewerScene(const CommandLine& options, std::string* outError) {
         viewer.skin = options.skin;
         viewer.premultiplied = options.premultiplied;
         if (!spine::checkSkeletonViewerOptions(&viewer, outError)) return nullptr;
-        return spine::createSkeletonViewerScene(viewer, outError);
+        Scene* scene = spine::createSkeletonViewerScene(viewer, outError);
+        if (scene) addBackdrop(scene);
+        return scene;
     }
     if (kind == "particle") return createParticleViewer(options.particle, outError);
     if (kind == "sprite-frames") return createSpriteFramesViewer(options.spriteFrames, outError);
@@ -29,17 +49,6 @@ Scene* createViewerScene(const CommandLine& options, std::string* outError) {
     if (kind == "map") return createMapViewer(options.map, outError);
     *outError = "no viewer asked for";
     return nullptr;
-}
-
-Scene* createViewerBackdrop() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
-    Director* director = Director::getInstance();
-    const Size visible = director->getVisibleSize();
-    LayerColor* backdrop = LayerColor::create(Color4B(40, 44, 52, 255), visible.width, visible.height);
-    backdrop->setPosition(director->getVisibleOrigin());
-    scene->addChild(backdrop, -1);
-    return scene;
 }
 
 void fitToVisibleArea(Node* node, float fraction) {

@@ -353,8 +353,8 @@ bool Image::decodeTiff(const uint8_t* data, size_t size) {
     TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
     // No single buffer (strip, tile, tag array) larger than the biggest picture allowed.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxPixels * 4));
-    TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
-                                   tiffMap, tiffUnmap, options);
+    TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                                   tiffUnmap, options);
     TIFFOpenOptionsFree(options);
     if (!tiff) return false;
 
@@ -362,15 +362,16 @@ bool Image::decodeTiff(const uint8_t* data, size_t size) {
     uint16_t extraSamples = 0;
     uint16_t* extraTypes = nullptr;
     char why[1024] = "";
-    bool ok = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1 &&
-              sizeAllowed(width, height) && TIFFRGBAImageOK(tiff, why) == 1;
+    bool ok = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1 &&
+              TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1 && sizeAllowed(width, height) &&
+              TIFFRGBAImageOK(tiff, why) == 1;
     std::vector<uint32_t> raster;
     if (ok) {
         raster.resize(static_cast<size_t>(width) * height);
         ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
     }
-    const bool alpha = ok && TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes) == 1 &&
-                       extraSamples > 0;
+    const bool alpha =
+        ok && TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes) == 1 && extraSamples > 0;
     TIFFClose(tiff);
     if (!ok) return false;
 

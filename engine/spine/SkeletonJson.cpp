@@ -593,7 +593,8 @@ std::unique_ptr<SkeletonData> SkeletonJson::read(std::string_view text, const st
         reader.scale = _scale;
         reader.data = data.get();
         if (reader.readSkeleton(document)) {
-            if (json::declaredMajorVersion(data->version) == 3) json::warnLaterGeneration(*data, reader.skipped, source);
+            if (json::declaredMajorVersion(data->version) == 3)
+                json::warnLaterGeneration(*data, reader.skipped, source);
             return data;
         }
         _error = reader.error;

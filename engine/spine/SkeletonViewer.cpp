@@ -88,11 +88,12 @@ bool checkSkeletonViewerOptions(SkeletonViewerOptions* options, std::string* out
         return false;
     }
     if (!options->skin.empty() && !data->findSkin(options->skin)) {
-        *outError = "no skin \"" + options->skin + "\" in " + options->skeletonFile + " (there are: " +
-                    names(data->skins, skinName) + ")";
+        *outError = "no skin \"" + options->skin + "\" in " + options->skeletonFile +
+                    " (there are: " + names(data->skins, skinName) + ")";
         return false;
     }
-    if (options->animation.empty() && !data->animations.empty()) options->animation = data->animations.front()->getName();
+    if (options->animation.empty() && !data->animations.empty())
+        options->animation = data->animations.front()->getName();
     if (options->skin.empty()) {
         if (const Skin* skin = firstNamedSkin(*data)) options->skin = skin->getName();
     }

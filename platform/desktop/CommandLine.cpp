@@ -32,7 +32,8 @@ std::string stem(const std::string& path) {
     size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     for (char& c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!plain) c = '_';
     }
     return name.empty() ? "file" : name;
@@ -102,7 +103,8 @@ std::string commandLineUsage() {
         "demos:\n";
     for (const DemoInfo& demo : demoList()) {
         std::string name = demo.name;
-        text += "  --demo " + name + std::string(name.size() < 12 ? 12 - name.size() : 1, ' ') + demo.description + "\n";
+        text +=
+            "  --demo " + name + std::string(name.size() < 12 ? 12 - name.size() : 1, ' ') + demo.description + "\n";
     }
     return text;
 }

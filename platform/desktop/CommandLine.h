@@ -25,10 +25,10 @@ struct CommandLine {
     std::string demo;  // one of demoList(), "" for the engine demo
     // Skeleton viewer: shows this skeleton file instead of the test scene.
     std::string skeleton;
-    std::string atlas;      // default: the skeleton's name with ".atlas"
-    std::string animation;  // default: the first animation
-    std::string skin;       // default: the first named skin
-    bool list = false;      // print the skeleton's skins, animations, slots and bones, and stop
+    std::string atlas;           // default: the skeleton's name with ".atlas"
+    std::string animation;       // default: the first animation
+    std::string skin;            // default: the first named skin
+    bool list = false;           // print the skeleton's skins, animations, slots and bones, and stop
     bool premultiplied = false;  // the atlas pages' colour is already multiplied by alpha
     // Viewers of the other formats.
     std::string particle;      // a particle-designer .plist

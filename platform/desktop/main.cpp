@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
         }
         FileUtils::getInstance()->setDefaultResourceRootPath(options.assets);
     }
-    for (std::string* file : {&options.skeleton, &options.atlas, &options.particle, &options.spriteFrames,
-                              &options.font, &options.map}) {
+    for (std::string* file :
+         {&options.skeleton, &options.atlas, &options.particle, &options.spriteFrames, &options.font, &options.map}) {
         *file = fromCurrentFolder(*file);
     }
     if (options.list) {

@@ -106,7 +106,8 @@ protected:
         auto frame = [](const char* name, int x) {
             return std::string("<key>") + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
                    ",0},{8,8}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                   "<key>sourceColorRect</key><string>{{0,0},{8,8}}</string><key>sourceSize</key><string>{8,8}</string></dict>";
+                   "<key>sourceColorRect</key><string>{{0,0},{8,8}}</string><key>sourceSize</key><string>{8,8}</"
+                   "string></dict>";
         };
         writeFile(d + "sheet.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
                                          frame("left.png", 0) + frame("right.png", 8) +
@@ -130,12 +131,15 @@ protected:
         writePng(d + "tile.png", 16, 8, tile);
         const std::string tileset =
             "<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"8\"><image source=\"tile.png\"/></tileset>";
-        writeFile(d + "iso.tmx", "<map orientation=\"isometric\" backgroundcolor=\"#0000ff\" width=\"4\" height=\"4\" "
-                                 "tilewidth=\"16\" tileheight=\"8\">" +
-                                     tileset + "<layer name=\"g\" width=\"4\" height=\"4\"><data encoding=\"csv\">"
-                                               "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1</data></layer></map>");
-        writeFile(d + "hex.tmx", "<map orientation=\"hexagonal\" width=\"4\" height=\"4\" tilewidth=\"16\" "
-                                 "tileheight=\"8\"></map>");
+        writeFile(d + "iso.tmx",
+                  "<map orientation=\"isometric\" backgroundcolor=\"#0000ff\" width=\"4\" height=\"4\" "
+                  "tilewidth=\"16\" tileheight=\"8\">" +
+                      tileset +
+                      "<layer name=\"g\" width=\"4\" height=\"4\"><data encoding=\"csv\">"
+                      "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1</data></layer></map>");
+        writeFile(d + "hex.tmx",
+                  "<map orientation=\"hexagonal\" width=\"4\" height=\"4\" tilewidth=\"16\" "
+                  "tileheight=\"8\"></map>");
     }
     void TearDown() override { AutoreleasePool::current().clear(); }
 
@@ -207,17 +211,17 @@ TEST_F(ProgramTest, RefusalsExitWithTheReason) {
 TEST_F(ProgramTest, HelpAndListPrintAndStop) {
     Outcome help = run({"--help"}, false);
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--headless", "--frames", "--shot", "--autoplay", "--assets", "--window", "--demo NAME",
-                               "--open-urls", "--camera-image", "--dialog-answer", "--skeleton", "--atlas",
-                               "--animation", "--skin", "--premultiplied", "--list", "--particle", "--sprite-frames",
-                               "--font", "--text", "--map", "--demo framework"}) {
+    for (const char* option :
+         {"--headless",  "--frames",    "--shot",          "--autoplay",      "--assets",   "--window",
+          "--demo NAME", "--open-urls", "--camera-image",  "--dialog-answer", "--skeleton", "--atlas",
+          "--animation", "--skin",      "--premultiplied", "--list",          "--particle", "--sprite-frames",
+          "--font",      "--text",      "--map",           "--demo framework"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // Relative to the current folder.
     Outcome list = run({"--skeleton", "fig.json", "--list"}, false);
     EXPECT_EQ(list.status, 0) << list.err;
-    EXPECT_EQ(list.out,
-              "version: not given\nskins: default, red\nanimations: wave (1.00 s)\nslots: s\nbones: root\n");
+    EXPECT_EQ(list.out, "version: not given\nskins: default, red\nanimations: wave (1.00 s)\nslots: s\nbones: root\n");
 }
 
 TEST_F(ProgramTest, ViewersDrawTheirFileAndNameTheirScreenshot) {
@@ -234,7 +238,8 @@ TEST_F(ProgramTest, ViewersDrawTheirFileAndNameTheirScreenshot) {
         {{"--particle", "burst.plist", "--frames", "20"}, "out/particle-burst.png", {red}},
         {{"--sprite-frames", "sheet.plist"}, "out/sprite-frames-sheet.png", {red, blue}},
         {{"--font", "block.fnt", "--text", "AAA"}, "out/font-block.png", {white}},
-        {{"--font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--text", "Hello"}, "out/font-DejaVuSans.png",
+        {{"--font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--text", "Hello"},
+         "out/font-DejaVuSans.png",
          {white}},
         {{"--map", "iso.tmx"}, "out/map-iso.png", {red, blue}},
     };

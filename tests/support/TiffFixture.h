@@ -69,9 +69,9 @@ inline std::vector<uint8_t> makeTiff(int width, int height, const std::vector<Co
     shortEntry(277, channels);
     longEntry(278, static_cast<uint32_t>(height));
     longEntry(279, stripBytes);
-    shortEntry(284, 1);  // interleaved
+    shortEntry(284, 1);                 // interleaved
     if (withAlpha) shortEntry(338, 2);  // unassociated alpha
-    u32(0);  // no further image
+    u32(0);                             // no further image
     for (uint32_t i = 0; i < channels; ++i) u16(8);
     for (const Color4B& p : pixels) {
         out.push_back(p.r);

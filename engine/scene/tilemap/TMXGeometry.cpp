@@ -7,9 +7,15 @@ Size TMXGeometry::pixelSize() const {
     switch (orientation) {
         case TMXOrientation::Isometric:
             return Size((w + h) * tileWidth * 0.5f, (w + h) * tileHeight * 0.5f);
-        case TMXOrientation::Staggered:
-            if (staggerX) return Size((w + 1.0f) * tileWidth * 0.5f, h * tileHeight + (width > 1 ? tileHeight * 0.5f : 0.0f));
-            return Size(w * tileWidth + (height > 1 ? tileWidth * 0.5f : 0.0f), (h + 1.0f) * tileHeight * 0.5f);
+        case TMXOrientation::Staggered: {
+            // Half a tile more across the staggered axis once any line is pushed: odd lines
+            // need two, even ones only the first.
+            const int lines = staggerX ? width : height;
+            const bool pushed = staggerOdd ? lines > 1 : lines > 0;
+            if (staggerX)
+                return Size((w + 1.0f) * tileWidth * 0.5f, h * tileHeight + (pushed ? tileHeight * 0.5f : 0.0f));
+            return Size(w * tileWidth + (pushed ? tileWidth * 0.5f : 0.0f), (h + 1.0f) * tileHeight * 0.5f);
+        }
         case TMXOrientation::Orthogonal:
             break;
     }

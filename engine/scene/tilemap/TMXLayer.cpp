@@ -154,8 +154,8 @@ void TMXLayer::rebuildQuads() {
             q.br = {Vec3(x1, y0, 0), color, tex(1, 1)};
 
             int& b = batchOfTileset[which];
-            const bool startBatch = keepOrder ? lastBatch < 0 || _batches[static_cast<size_t>(lastBatch)].tileset != which
-                                              : b < 0;
+            const bool startBatch =
+                keepOrder ? lastBatch < 0 || _batches[static_cast<size_t>(lastBatch)].tileset != which : b < 0;
             if (startBatch) {
                 b = static_cast<int>(_batches.size());
                 _batches.emplace_back();

@@ -83,7 +83,10 @@ bool parseColor(std::string_view text, Color4B* out) {
     if (text.size() != 6 && text.size() != 8) return false;
     uint32_t v = 0;
     for (char c : text) {
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0) return false;
         v = v << 4 | static_cast<uint32_t>(digit);
     }

@@ -221,8 +221,10 @@ TEST_F(ParticleSystemTest, EmbeddedTextureDataInEachPacking) {
         {"zlib", base64(deflateBytes(png, 15))},
         {"raw", base64(png)},
         // A white 8 × 8 TIFF, gzip'd, in either byte order.
-        {"tiff-le", base64(deflateBytes(test::makeTiff(8, 8, std::vector<Color4B>(64, Color4B(255, 255, 255, 255)), false, true), 31))},
-        {"tiff-be", base64(deflateBytes(test::makeTiff(8, 8, std::vector<Color4B>(64, Color4B(255, 255, 255, 255)), true, true), 31))},
+        {"tiff-le", base64(deflateBytes(
+                        test::makeTiff(8, 8, std::vector<Color4B>(64, Color4B(255, 255, 255, 255)), false, true), 31))},
+        {"tiff-be", base64(deflateBytes(
+                        test::makeTiff(8, 8, std::vector<Color4B>(64, Color4B(255, 255, 255, 255)), true, true), 31))},
     };
     for (const Case& c : cases) {
         // The named file does not exist, so the embedded picture is used.

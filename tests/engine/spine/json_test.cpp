@@ -186,7 +186,8 @@ TEST(SkeletonJsonTest, OtherGenerationsAreNamedInOneWarning) {
       "skins": {"default": {"s": {"head": {"width": 16, "height": 16},
                                   "clip": {"type": "clipping", "end": "s", "vertices": [0, 0, 1, 0, 1, 1]}}}},
       "animations": {"a": {"bones": {"b": {"shear": [{"time": 0, "x": 1}]}}}})";
-    const std::string plain = R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
+    const std::string plain =
+        R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
       "skins": {"default": {"s": {"head": {"width": 16, "height": 16}}}})";
     struct Case {
         std::string version;
@@ -197,13 +198,16 @@ TEST(SkeletonJsonTest, OtherGenerationsAreNamedInOneWarning) {
     const Case cases[] = {
         {"2.1.27", plain, true, {}},
         {"", plain, true, {}},
-        {"3.8.99", body, true,
+        {"3.8.99",
+         body,
+         true,
          {"3.8.99", "transform constraints", "bone shear", "clipping", "timeline of unknown type shear"}},
         {"3.6.53", plain, true, {"3.6.53", "every part it uses was understood"}},
         {"4.1.17", plain, false, {"4.1.17", "is not read"}},
     };
     for (const Case& c : cases) {
-        const std::string json = "{" + (c.version.empty() ? "" : R"("skeleton": {"spine": ")" + c.version + R"("},)") + c.body + "}";
+        const std::string json =
+            "{" + (c.version.empty() ? "" : R"("skeleton": {"spine": ")" + c.version + R"("},)") + c.body + "}";
         std::vector<std::string> warnings;
         logSetSink([&](LogPriority priority, const std::string& tag, const std::string& text) {
             if (tag == "Skeleton" && priority >= LogPriority::Warn) warnings.push_back(text);

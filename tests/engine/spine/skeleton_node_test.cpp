@@ -184,8 +184,8 @@ TEST_F(SkeletonNodeTest, PremultipliedPagesAreUploadedAsTheyAre) {
     };
     const Case cases[] = {
         {"pma: true\n", false, 128},  // the atlas says so
-        {"", true, 128},               // the viewer is told so
-        {"", false, 64},               // a straight page, multiplied at upload
+        {"", true, 128},              // the viewer is told so
+        {"", false, 64},              // a straight page, multiplied at upload
         {"pma: false\n", false, 64},
     };
     for (const Case& c : cases) {

@@ -400,7 +400,12 @@ TEST_F(TMXTiledMapTest, IsometricAndStaggeredMapsPlaceAndOrderTheirTiles) {
          3,
          {2, 3, 4, 2, 3, 4},
          Size(20, 16),
-         {{16, 57, blue}, {48, 57, yellow}, {32, 41, white}, {64, 41, blue}, {16, 25, yellow}, {48, 25, white},
+         {{16, 57, blue},
+          {48, 57, yellow},
+          {32, 41, white},
+          {64, 41, blue},
+          {16, 25, yellow},
+          {48, 25, white},
           {72, 55, black}}},
         {"staggered rows, even",
          "orientation=\"staggered\" staggeraxis=\"y\" staggerindex=\"even\"",
@@ -484,10 +489,12 @@ TEST_F(TMXTiledMapTest, MalformedFilesGiveNoneWithOneLogLine) {
              layer("g", "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"4\" height=\"3\">1</chunk></data>"))},
         {"bad-firstgid.tmx",
          map("<tileset firstgid=\"-3\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>", ok)},
-        {"bad-stagger.tmx", "<map orientation=\"staggered\" staggeraxis=\"z\" width=\"4\" height=\"3\" "
-                            "tilewidth=\"8\" tileheight=\"8\"/>"},
-        {"bad-background.tmx", "<map orientation=\"orthogonal\" backgroundcolor=\"#12345\" width=\"4\" "
-                               "height=\"3\" tilewidth=\"8\" tileheight=\"8\"/>"},
+        {"bad-stagger.tmx",
+         "<map orientation=\"staggered\" staggeraxis=\"z\" width=\"4\" height=\"3\" "
+         "tilewidth=\"8\" tileheight=\"8\"/>"},
+        {"bad-background.tmx",
+         "<map orientation=\"orthogonal\" backgroundcolor=\"#12345\" width=\"4\" "
+         "height=\"3\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"broken-picture.tmx",
          map("<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"broken.png\"/></tileset>", ok)},
     };

@@ -77,7 +77,7 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, T
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
     if (full.empty()) {
-        ENGINE_LOGD(kTag, "particle file %s not found", plistFile.c_str());
+        ENGINE_LOGW(kTag, "particle file %s not found", plistFile.c_str());
         return nullptr;
     }
     // Read by path so that the property-list reader's one line names the file.
@@ -87,12 +87,15 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     ParticleConfig config;
     std::string error;
     if (!readParticleConfig(plist, &config, &error)) {
-        ENGINE_LOGD(kTag, "particle file %s: %s", full.c_str(), error.c_str());
+        ENGINE_LOGW(kTag, "particle file %s refused: %s", full.c_str(), error.c_str());
         return nullptr;
+    }
+    if (std::string why = particleConfigWarning(config); !why.empty()) {
+        ENGINE_LOGW(kTag, "particle file %s shows nothing: %s", full.c_str(), why.c_str());
     }
     Texture2D* texture = loadParticleTexture(config, full, &error);
     if (!texture) {
-        if (!error.empty()) ENGINE_LOGD(kTag, "particle file %s: %s", full.c_str(), error.c_str());
+        if (!error.empty()) ENGINE_LOGW(kTag, "particle file %s refused: %s", full.c_str(), error.c_str());
         return nullptr;
     }
     // The embedded picture is not needed once it is a texture.

@@ -40,6 +40,7 @@ public:
     void resetSystem();
     bool isActive() const { return _simulation.isActive(); }
     int getParticleCount() const { return _simulation.getParticleCount(); }
+    const ParticleSimulation& getSimulation() const { return _simulation; }
     bool isFull() const { return _simulation.isFull(); }
     const std::vector<Particle>& getParticles() const { return _simulation.getParticles(); }
 

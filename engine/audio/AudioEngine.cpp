@@ -23,8 +23,8 @@ struct Instance {
     float effective = 1.0f;
     bool ignoreAll = false;
     bool paused = false;
-    int voice = -1;                              // cached instances: the device voice
-    AudioDevice::Sound* sound = nullptr;         // cached instances: the shared decoded sound
+    int voice = -1;                               // cached instances: the device voice
+    AudioDevice::Sound* sound = nullptr;          // cached instances: the shared decoded sound
     std::unique_ptr<AudioDevice::Stream> stream;  // streamed instances: their own stream
     AudioEngine::FinishCallback onFinish;
 };
@@ -37,8 +37,8 @@ struct EngineData {
     AudioEngine::PathResolver resolver;
     std::unordered_map<int, Instance> instances;
     std::unordered_map<std::string, std::unique_ptr<AudioDevice::Sound>> sounds;  // resolved path → decoded
-    std::unordered_map<std::string, bool> longSounds;    // resolved path → streamed
-    int nextId = 0;                                      // survives end(): ids never repeat within a run
+    std::unordered_map<std::string, bool> longSounds;                             // resolved path → streamed
+    int nextId = 0;  // survives end(): ids never repeat within a run
     float factor = 1.0f;
     std::vector<int> finishedScratch;
 };

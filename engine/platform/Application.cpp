@@ -127,7 +127,8 @@ int Application::run(const RunOptions& options) {
             Clock::advance(getAnimationInterval());
             continue;
         }
-        next += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(getAnimationInterval()));
+        next +=
+            std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(getAnimationInterval()));
         auto now = SteadyClock::now();
         if (next > now) {
             std::this_thread::sleep_until(next);

@@ -33,9 +33,9 @@ int EngineContext::addFrameTask(std::function<void()> task) {
 }
 
 void EngineContext::removeFrameTask(int id) {
-    _frameTasks.erase(std::remove_if(_frameTasks.begin(), _frameTasks.end(),
-                                     [id](const FrameTask& entry) { return entry.id == id; }),
-                      _frameTasks.end());
+    _frameTasks.erase(
+        std::remove_if(_frameTasks.begin(), _frameTasks.end(), [id](const FrameTask& entry) { return entry.id == id; }),
+        _frameTasks.end());
 }
 
 void EngineContext::runFrameTasks() {

@@ -88,7 +88,7 @@ inline void writeVorbisLengthOnly(const std::string& path, uint32_t rate, uint64
         *out += packet;
     };
     std::string id = std::string("\1vorbis", 7);
-    putLE(&id, 0, 4);  // version
+    putLE(&id, 0, 4);    // version
     id.push_back('\1');  // channels
     putLE(&id, rate, 4);
     putLE(&id, 0, 4);

@@ -7,7 +7,6 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/nodes/RendererSetup.h"
 #include "engine/scene/nodes/SpriteFrameCache.h"
 
 namespace engine {
@@ -45,7 +44,6 @@ bool Scale9Sprite::init() {
 }
 
 bool Scale9Sprite::initWithFile(const std::string& filename, const Rect& capInsets) {
-    installRendererSetup();
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) return false;  // the cache logged why
     return initWithSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(Vec2(), texture->getContentSize())),

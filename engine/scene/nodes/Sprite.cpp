@@ -7,7 +7,6 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/nodes/RendererSetup.h"
 #include "engine/scene/nodes/SpriteBatchNode.h"
 #include "engine/scene/nodes/SpriteFrame.h"
 #include "engine/scene/nodes/SpriteFrameCache.h"
@@ -61,7 +60,6 @@ bool Sprite::initWithFile(const std::string& filename) {
         ENGINE_LOGW(kTag, "initWithFile: empty file name");
         return false;
     }
-    installRendererSetup();
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) return false;  // the cache logged why
     return initWithTexture(texture);
@@ -72,7 +70,6 @@ bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
         ENGINE_LOGW(kTag, "initWithFile: empty file name");
         return false;
     }
-    installRendererSetup();
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) return false;
     return initWithTexture(texture, rect, false);
@@ -137,7 +134,6 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 bool Sprite::setTexture(const std::string& filename) {
-    installRendererSetup();
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) return false;
     setTexture(texture);

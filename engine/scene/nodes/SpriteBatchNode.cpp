@@ -4,7 +4,6 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/nodes/RendererSetup.h"
 #include "engine/scene/nodes/Sprite.h"
 
 namespace engine {
@@ -40,7 +39,6 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capa
 }
 
 bool SpriteBatchNode::initWithFile(const std::string& filename, int capacity) {
-    installRendererSetup();
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) return false;  // the cache logged why
     return initWithTexture(texture, capacity);

@@ -179,6 +179,12 @@ AABB Sprite3D::getAABBRelative() const {
     return box;
 }
 
+Rect Sprite3D::getBoundingBox() const {
+    const AABB box = getAABBRelative().transformed(getNodeToParentTransform());
+    if (box.empty) return Rect();
+    return Rect(box.min.x, box.min.y, box.max.x - box.min.x, box.max.y - box.min.y);
+}
+
 GLProgramState* Sprite3D::programState() {
     if (_programState) return _programState.get();
     GLProgramCache* cache = GLProgramCache::getInstance();

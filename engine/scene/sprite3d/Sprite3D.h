@@ -60,6 +60,9 @@ public:
     Mat4 getModelNodeTransform(int node) const;
     int findModelNode(const std::string& name) const;
 
+    // The x–y extent of getAABBRelative() through the node-to-parent transform.
+    Rect getBoundingBox() const override;
+
     void setBlendFunc(const BlendFunc& blend) { _blend = blend; }
     const BlendFunc& getBlendFunc() const { return _blend; }
 

@@ -1,6 +1,7 @@
 #include "framework/shader/HZSpriteShaderBlur.h"
 
 #include "engine/base/Vec2.h"
+#include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "framework/shader/HZSpriteShaderSources.h"
@@ -38,7 +39,8 @@ void HZSpriteShaderBlur::setBlurSampleNum(float n) {
 void HZSpriteShaderBlur::onDrawBindParameters(engine::GLProgramState* state) {
     state->setUniformVec2("resolution", texelSize(_texture.get()));
     state->setUniformFloat("blurRadius", _blurRadius);
-    state->setUniformFloat("sampleNum", _blurSampleNum);
+    // The tent walks by the step alone; a compiler may drop the unused count.
+    if (state->getGLProgram()->getUniformLocation("sampleNum") != -1) state->setUniformFloat("sampleNum", _blurSampleNum);
     state->setUniformFloat("sampleStep", _blurRadius / _blurSampleNum);
 }
 

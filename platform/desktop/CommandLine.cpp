@@ -41,7 +41,9 @@ const char* commandLineUsage() {
            "  --skeleton F   show the skeleton file F (with --atlas, --animation, --skin)\n"
            "  --open-urls    let the game open links in the browser\n"
            "  --camera-image FILE   the picture the camera and the photo album answer with\n"
-           "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n";
+           "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n"
+           "  --demo NAME    a demo scene: framework (interactive nodes), effects (shader effects,\n"
+           "                 blend modes, tiles, flip-book, 3D toy)\n";
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* error) {

@@ -22,6 +22,7 @@
 #include "engine/scene/nodes/SpriteFrameCache.h"
 #include "framework/platform/HZBridgeTransport.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DemoEffectsScene.h"
 #include "platform/desktop/DemoFrameworkScene.h"
 #include "platform/desktop/EngineTestApp.h"
 #include "platform/desktop/bridge/DesktopBridge.h"
@@ -71,15 +72,15 @@ int main(int argc, char** argv) {
         args.erase(args.begin() + static_cast<long>(i));
         --i;
     }
-    if (!demo.empty() && demo != "framework") {
-        std::fprintf(stderr, "tamvo: unknown demo \"%s\" (there is: framework)\n", demo.c_str());
+    if (!demo.empty() && demo != "framework" && demo != "effects") {
+        std::fprintf(stderr, "tamvo: unknown demo \"%s\" (there are: framework, effects)\n", demo.c_str());
         return 2;
     }
 
     CommandLine options;
     std::string error;
     if (!tamvo::desktop::parseCommandLine(static_cast<int>(args.size()), args.data(), &options, &error)) {
-        std::fprintf(stderr, "tamvo: %s\n%s  --demo framework  the node framework demo scene\n", error.c_str(),
+        std::fprintf(stderr, "tamvo: %s\n%s  --demo framework  the node framework demo scene\n  --demo effects    shader effects, blend modes, tiles, flip-book and the 3D toy\n", error.c_str(),
                      tamvo::desktop::commandLineUsage());
         return 2;
     }
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<Application> app;
         if (demo == "framework") {
             app = std::make_unique<tamvo::desktop::DemoFrameworkApp>(options);
+        } else if (demo == "effects") {
+            app = std::make_unique<tamvo::desktop::DemoEffectsApp>(options);
         } else {
             app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
         }

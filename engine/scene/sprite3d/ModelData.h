@@ -63,5 +63,8 @@ struct ModelData {
 // node hierarchy and node animations. False with a log line for any other format, a missing
 // or broken file, a model without triangles, or a mesh too large for 16-bit indices.
 bool loadModelData(const std::string& file, ModelData* out);
+// The same from bytes in memory: a ".gltf" text with embedded (data URI) buffers, or a ".glb"
+// container (told apart by its magic). Files next to it cannot be reached.
+bool loadModelDataFromMemory(const uint8_t* data, size_t size, ModelData* out);
 
 }  // namespace engine

@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/formats/Json.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/sprite3d/ModelData.h"
 
@@ -99,29 +104,9 @@ void readAnimation(const aiAnimation* animation, AnimationData* out) {
     }
 }
 
-}  // namespace
-
-bool loadModelData(const std::string& file, ModelData* out) {
-    if (!out) return false;
-    const std::string ext = lowerExtension(file);
-    if (ext != "gltf" && ext != "glb") {
-        ENGINE_LOGW(kTag, "%s: only glTF 2.0 models (.gltf, .glb) are read", file.c_str());
-        return false;
-    }
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty() || !FileUtils::getInstance()->isFileExist(path)) {
-        ENGINE_LOGW(kTag, "%s: no such model", file.c_str());
-        return false;
-    }
-    Assimp::Importer importer;
-    const aiScene* scene =
-        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_ValidateDataStructure);
-    if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
-        ENGINE_LOGW(kTag, "%s: cannot be read (%s)", file.c_str(), importer.GetErrorString());
-        return false;
-    }
+// The scene as the engine keeps it; false when it has nothing to draw.
+bool convertScene(const aiScene* scene, const std::string& folder, const std::string& name, ModelData* out) {
     ModelData data;
-    const std::string folder = folderOf(path);
     // Depth first, parents before children.
     std::function<void(const aiNode*, int)> walk = [&](const aiNode* node, int parent) {
         ModelNodeData n;
@@ -145,7 +130,7 @@ bool loadModelData(const std::string& file, ModelData* out) {
     };
     walk(scene->mRootNode, -1);
     if (data.meshes.empty()) {
-        ENGINE_LOGW(kTag, "%s: no triangles to draw", file.c_str());
+        ENGINE_LOGW(kTag, "%s: no triangles to draw", name.c_str());
         return false;
     }
     for (unsigned a = 0; a < scene->mNumAnimations; ++a) {
@@ -155,6 +140,72 @@ bool loadModelData(const std::string& file, ModelData* out) {
     }
     *out = std::move(data);
     return true;
+}
+
+// Only glTF 2.0 reaches the import library: given anything else it would try every format it
+// knows until one claims the bytes.
+bool isGltf2(const uint8_t* data, size_t size) {
+    if (!data || size < 4) return false;
+    if (std::memcmp(data, "glTF", 4) == 0) {
+        // Binary container: magic, then the container version (little endian) 2.
+        return size >= 12 && data[4] == 2 && data[5] == 0 && data[6] == 0 && data[7] == 0;
+    }
+    std::unique_ptr<JsonDocument> json =
+        JsonDocument::create(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!json || !json->getRoot() || !json->getRoot()->isObject()) return false;
+    const std::string_view version = jsonGetString(jsonGetItem(json->getRoot(), "asset"), "version", "");
+    return version.size() >= 2 && version[0] == '2' && version[1] == '.';
+}
+
+constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_ValidateDataStructure;
+
+bool usable(const aiScene* scene) {
+    return scene && !(scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) && scene->mRootNode;
+}
+
+}  // namespace
+
+bool loadModelData(const std::string& file, ModelData* out) {
+    if (!out) return false;
+    const std::string ext = lowerExtension(file);
+    if (ext != "gltf" && ext != "glb") {
+        ENGINE_LOGW(kTag, "%s: only glTF 2.0 models (.gltf, .glb) are read", file.c_str());
+        return false;
+    }
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty() || !FileUtils::getInstance()->isFileExist(path)) {
+        ENGINE_LOGW(kTag, "%s: no such model", file.c_str());
+        return false;
+    }
+    const std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(path);
+    if (!isGltf2(bytes.data(), bytes.size())) {
+        ENGINE_LOGW(kTag, "%s: not a glTF 2.0 model", file.c_str());
+        return false;
+    }
+    Assimp::Importer importer;
+    // From the file, so buffers and pictures next to it are found.
+    const aiScene* scene = importer.ReadFile(path, kImportSteps);
+    if (!usable(scene)) {
+        ENGINE_LOGW(kTag, "%s: cannot be read (%s)", file.c_str(), importer.GetErrorString());
+        return false;
+    }
+    return convertScene(scene, folderOf(path), file, out);
+}
+
+bool loadModelDataFromMemory(const uint8_t* data, size_t size, ModelData* out) {
+    if (!out || !data || size == 0 || size > 0x7fffffff) return false;
+    if (!isGltf2(data, size)) {
+        ENGINE_LOGW(kTag, "model in memory: not glTF 2.0");
+        return false;
+    }
+    const bool binary = std::memcmp(data, "glTF", 4) == 0;
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFileFromMemory(data, size, kImportSteps, binary ? "glb" : "gltf");
+    if (!usable(scene)) {
+        ENGINE_LOGW(kTag, "model in memory cannot be read (%s)", importer.GetErrorString());
+        return false;
+    }
+    return convertScene(scene, std::string(), "model in memory", out);
 }
 
 }  // namespace engine

@@ -93,10 +93,27 @@ TEST_F(Sprite3DTest, RefusesWhatItCannotRead) {
     writeText("empty.gltf", "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[]}]}");
     writeText("old.gltf", "{\"asset\":{\"version\":\"1.0\"}}");
     writeText("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    for (const char* file : {"missing.gltf", "broken.gltf", "empty.gltf", "old.gltf", "model.obj", ""}) {
+    writeText("disguised.gltf", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");  // another format under the name
+    for (const char* file :
+         {"missing.gltf", "broken.gltf", "empty.gltf", "old.gltf", "model.obj", "disguised.gltf", ""}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(engine::Sprite3D::create(file), nullptr);
     }
+}
+
+TEST(ModelMemoryTest, TheSameModelFromBytes) {
+    const std::string text = sprite3dtest::gltf::write(sprite3dtest::twoBoxes());
+    engine::ModelData model;
+    ASSERT_TRUE(engine::loadModelDataFromMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &model));
+    EXPECT_EQ(model.meshes.size(), 2u);
+    EXPECT_EQ(model.nodes.size(), 3u);
+    EXPECT_EQ(model.animations.size(), 2u);
+    const std::string cut = text.substr(0, text.size() / 2);
+    const std::string glbHeader = std::string("glTF\x02\0\0\0", 8) + "nonsense";
+    for (const std::string& bad : {cut, glbHeader, std::string("{}"), std::string("v 0 0 0\nf 1 1 1\n")}) {
+        EXPECT_FALSE(engine::loadModelDataFromMemory(reinterpret_cast<const uint8_t*>(bad.data()), bad.size(), &model));
+    }
+    EXPECT_FALSE(engine::loadModelDataFromMemory(nullptr, 10, &model));
 }
 
 TEST_F(Sprite3DTest, AnimationsPlayOverARange) {

@@ -122,7 +122,7 @@ TEST_F(HZSprite3DTest, ATapOnTheModelIsAClick) {
 TEST_F(HZSprite3DTest, AnimationsOverARange) {
     const int node = model->findModelNode("rightNode");
     ASSERT_GE(node, 0);
-    engine::Action* turning = model->runAction(engine::RotateBy::create(10.0f, 90.0f));
+    model->runAction(engine::RotateBy::create(10.0f, 90.0f));
 
     // A missing animation gives none and stops nothing.
     EXPECT_EQ(model->playAnimation("", "no such animation", 0, 1, 1, true), nullptr);
@@ -143,7 +143,6 @@ TEST_F(HZSprite3DTest, AnimationsOverARange) {
     engine::Action* lift = model->playAnimation("moves.gltf", "lift", 0.0f, 1.0f, 0, true);
     ASSERT_NE(lift, nullptr);
     EXPECT_EQ(model->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(model->getActionByTag(turning->getTag()) == turning, false);
     harness().run(5.25);
     EXPECT_FALSE(lift->isDone());
     EXPECT_EQ(model->getNumberOfRunningActions(), 1u);

@@ -6,6 +6,12 @@
 #include "engine/scene/sprite3d/Animation3D.h"
 #include "engine/scene/sprite3d/ModelData.h"
 
+// The import library (a system package, not built with the sanitizers) leaks some of its
+// buffers on malformed input; those reports are its own, not of the code under test.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libassimp.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::ModelData model;
     if (!engine::loadModelDataFromMemory(data, size, &model)) return 0;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/formats/Json.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/sprite3d/GltfCheck.h"
 #include "engine/scene/sprite3d/ModelData.h"
 
 namespace engine {
@@ -142,19 +142,13 @@ bool convertScene(const aiScene* scene, const std::string& folder, const std::st
     return true;
 }
 
-// Only glTF 2.0 reaches the import library: given anything else it would try every format it
-// knows until one claims the bytes.
-bool isGltf2(const uint8_t* data, size_t size) {
-    if (!data || size < 4) return false;
-    if (std::memcmp(data, "glTF", 4) == 0) {
-        // Binary container: magic, then the container version (little endian) 2.
-        return size >= 12 && data[4] == 2 && data[5] == 0 && data[6] == 0 && data[7] == 0;
-    }
-    std::unique_ptr<JsonDocument> json =
-        JsonDocument::create(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!json || !json->getRoot() || !json->getRoot()->isObject()) return false;
-    const std::string_view version = jsonGetString(jsonGetItem(json->getRoot(), "asset"), "version", "");
-    return version.size() >= 2 && version[0] == '2' && version[1] == '.';
+// Only a well-formed glTF 2.0 asset reaches the import library: given anything else it would
+// try every format it knows until one claims the bytes, and it trusts a glTF asset's indices.
+bool isGltf2(const uint8_t* data, size_t size, const std::string& name) {
+    std::string why;
+    if (checkGltfStructure(data, size, &why)) return true;
+    ENGINE_LOGW(kTag, "%s: not a glTF 2.0 model that can be read (%s)", name.c_str(), why.c_str());
+    return false;
 }
 
 constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_ValidateDataStructure;
@@ -178,10 +172,7 @@ bool loadModelData(const std::string& file, ModelData* out) {
         return false;
     }
     const std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(path);
-    if (!isGltf2(bytes.data(), bytes.size())) {
-        ENGINE_LOGW(kTag, "%s: not a glTF 2.0 model", file.c_str());
-        return false;
-    }
+    if (!isGltf2(bytes.data(), bytes.size(), file)) return false;
     Assimp::Importer importer;
     // From the file, so buffers and pictures next to it are found.
     const aiScene* scene = importer.ReadFile(path, kImportSteps);
@@ -194,10 +185,7 @@ bool loadModelData(const std::string& file, ModelData* out) {
 
 bool loadModelDataFromMemory(const uint8_t* data, size_t size, ModelData* out) {
     if (!out || !data || size == 0 || size > 0x7fffffff) return false;
-    if (!isGltf2(data, size)) {
-        ENGINE_LOGW(kTag, "model in memory: not glTF 2.0");
-        return false;
-    }
+    if (!isGltf2(data, size, "model in memory")) return false;
     const bool binary = std::memcmp(data, "glTF", 4) == 0;
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(data, size, kImportSteps, binary ? "glb" : "gltf");

@@ -26,6 +26,7 @@
 #include "engine/spine/SkeletonViewer.h"
 #include "framework/platform/HZBridgeTransport.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DemoEffectsScene.h"
 #include "platform/desktop/DemoFrameworkScene.h"
 #include "platform/desktop/DemoScrollScene.h"
 #include "platform/desktop/EngineTestApp.h"
@@ -181,6 +182,8 @@ int main(int argc, char** argv) {
             app = std::make_unique<tamvo::desktop::DemoFrameworkApp>(options);
         } else if (options.demo == "scroll") {
             app = std::make_unique<tamvo::desktop::DemoScrollApp>(options);
+        } else if (options.demo == "effects") {
+            app = std::make_unique<tamvo::desktop::DemoEffectsApp>(options);
         } else {
             app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
         }

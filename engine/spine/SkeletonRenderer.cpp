@@ -268,21 +268,14 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
         batch.indexCount += indexCount;
     }
 
-    // Commands point into the vectors, so they are made only once the vectors stop growing.
+    // The renderer copies each batch: the scratch vectors are free again for the next draw.
     if (!_batches.empty()) {
         GLProgramState* programState =
             GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
-        while (_commands.size() < _batches.size()) _commands.push_back(std::make_unique<TrianglesCommand>());
-        for (size_t i = 0; i < _batches.size(); ++i) {
-            const Batch& batch = _batches[i];
-            Triangles triangles;
-            triangles.verts = &_vertices[batch.firstVertex];
-            triangles.vertCount = static_cast<int>(batch.vertexCount);
-            triangles.indices = &_indices[batch.firstIndex];
-            triangles.indexCount = static_cast<int>(batch.indexCount);
-            _commands[i]->init(_globalZOrder, batch.texture->getName(), programState, batch.blend, triangles,
-                               transform);
-            renderer->addCommand(_commands[i].get());
+        for (const Batch& batch : _batches) {
+            renderer->addTriangles(_globalZOrder, batch.texture->getName(), programState, batch.blend,
+                                   &_vertices[batch.firstVertex], static_cast<int>(batch.vertexCount),
+                                   &_indices[batch.firstIndex], static_cast<int>(batch.indexCount), transform);
         }
     }
     if (_debugSlots || _debugBones) drawDebug(renderer, transform);
@@ -342,15 +335,10 @@ void SkeletonRenderer::drawDebug(Renderer* renderer, const Mat4& transform) {
         }
     }
     if (_debugIndices.empty()) return;
-    Triangles triangles;
-    triangles.verts = _debugVertices.data();
-    triangles.vertCount = static_cast<int>(_debugVertices.size());
-    triangles.indices = _debugIndices.data();
-    triangles.indexCount = static_cast<int>(_debugIndices.size());
-    _debugCommand.init(_globalZOrder, 0,
-                       GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionColorWorld),
-                       BlendFunc::alphaNonPremultiplied(), triangles, transform);
-    renderer->addCommand(&_debugCommand);
+    renderer->addTriangles(_globalZOrder, 0, GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionColorWorld),
+                           BlendFunc::alphaNonPremultiplied(), _debugVertices.data(),
+                           static_cast<int>(_debugVertices.size()), _debugIndices.data(),
+                           static_cast<int>(_debugIndices.size()), transform);
 }
 
 }  // namespace engine::spine

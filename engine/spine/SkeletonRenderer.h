@@ -106,14 +106,12 @@ private:
     bool _debugSlots = false;
     bool _debugBones = false;
 
-    // Geometry of the frame being drawn: it must live until the renderer has drawn it.
+    // Scratch of one draw (the renderer copies what is queued).
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<uint16_t> _indices;
     std::vector<Batch> _batches;
-    std::vector<std::unique_ptr<TrianglesCommand>> _commands;
     std::vector<V3F_C4B_T2F> _debugVertices;
     std::vector<uint16_t> _debugIndices;
-    TrianglesCommand _debugCommand;
     mutable std::vector<float> _worldScratch;
 };
 

@@ -85,7 +85,6 @@ protected:
     bool _opacityModifyRGB = true;
     mutable RefPtr<GLProgramState> _programState;
     std::vector<V3F_C4B_T2F_Quad> _quads;
-    QuadCommand _command;
 };
 
 }  // namespace engine

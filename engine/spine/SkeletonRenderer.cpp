@@ -46,10 +46,9 @@ Texture2D* textureOf(const AtlasRegion* region) {
 
 SkeletonRenderer::SkeletonRenderer() = default;
 SkeletonRenderer::~SkeletonRenderer() {
-    // The skeleton refers to the data and the data to the atlas: tear down in that order.
+    // The skeleton refers to the data: tear down in that order.
     _skeleton.reset();
-    _ownedData.reset();
-    _ownedAtlas.reset();
+    _data = nullptr;
 }
 
 SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
@@ -73,7 +72,7 @@ SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonFi
     return node;
 }
 
-SkeletonRenderer* SkeletonRenderer::createWithData(const SkeletonData* data) {
+SkeletonRenderer* SkeletonRenderer::createWithData(SharedSkeletonData* data) {
     auto* node = new SkeletonRenderer();
     if (!node->initWithData(data)) {
         node->release();
@@ -83,35 +82,38 @@ SkeletonRenderer* SkeletonRenderer::createWithData(const SkeletonData* data) {
     return node;
 }
 
-bool SkeletonRenderer::initWithData(const SkeletonData* data) {
+bool SkeletonRenderer::initWithData(SharedSkeletonData* data) {
     if (!data || !Node::init()) return false;
+    _skeleton.reset();
     _data = data;
     setupSkeleton();
     return true;
 }
 
+namespace {
+
+std::unique_ptr<SkeletonData> readData(const std::string& skeletonFile, const Atlas* atlas, float scale) {
+    std::unique_ptr<SkeletonJson> reader = SkeletonJson::create(atlas);
+    if (!reader) return nullptr;
+    reader->setScale(scale);
+    return reader->readSkeletonDataFile(skeletonFile);
+}
+
+}  // namespace
+
 bool SkeletonRenderer::initWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale) {
     std::unique_ptr<Atlas> atlas = Atlas::createFromFile(atlasFile);
     if (!atlas) return false;
-    if (!initWithFile(skeletonFile, atlas.get(), scale)) return false;
-    _ownedAtlas = std::move(atlas);
-    return true;
+    std::unique_ptr<SkeletonData> data = readData(skeletonFile, atlas.get(), scale);
+    return initWithData(SharedSkeletonData::create(std::move(data), std::move(atlas)));
 }
 
 bool SkeletonRenderer::initWithFile(const std::string& skeletonFile, const Atlas* atlas, float scale) {
-    std::unique_ptr<SkeletonJson> reader = SkeletonJson::create(atlas);
-    if (!reader) return false;
-    reader->setScale(scale);
-    std::unique_ptr<SkeletonData> data = reader->readSkeletonDataFile(skeletonFile);
-    if (!data || !Node::init()) return false;
-    _ownedData = std::move(data);
-    _data = _ownedData.get();
-    setupSkeleton();
-    return true;
+    return initWithData(SharedSkeletonData::create(readData(skeletonFile, atlas, scale)));
 }
 
 void SkeletonRenderer::setupSkeleton() {
-    _skeleton = std::make_unique<Skeleton>(*_data);
+    _skeleton = std::make_unique<Skeleton>(_data->getData());
     _skeleton->updateWorldTransform();
 }
 

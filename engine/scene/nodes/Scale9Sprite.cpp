@@ -44,9 +44,9 @@ bool Scale9Sprite::init() {
     return true;
 }
 
-bool Scale9Sprite::initWithFile(const std::string& filename, const Rect& capInsets) {
+bool Scale9Sprite::initWithFile(const std::string& filename, const Rect& capInsets, AlphaMode alpha) {
     installRendererSetup();
-    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename, alpha);
     if (!texture) return false;  // the cache logged why
     return initWithSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(Vec2(), texture->getContentSize())),
                                capInsets);

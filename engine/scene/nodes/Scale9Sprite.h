@@ -32,7 +32,8 @@ public:
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect());
 
     bool init() override;
-    bool initWithFile(const std::string& filename, const Rect& capInsets = Rect());
+    bool initWithFile(const std::string& filename, const Rect& capInsets = Rect(),
+                      AlphaMode alpha = AlphaMode::Premultiplied);
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
     bool initWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect());
 

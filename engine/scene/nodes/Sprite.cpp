@@ -57,23 +57,31 @@ bool Sprite::init() {
 }
 
 bool Sprite::initWithFile(const std::string& filename) {
+    return initWithFile(filename, AlphaMode::Premultiplied);
+}
+
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+    return initWithFile(filename, rect, AlphaMode::Premultiplied);
+}
+
+bool Sprite::initWithFile(const std::string& filename, AlphaMode alpha) {
     if (filename.empty()) {
         ENGINE_LOGW(kTag, "initWithFile: empty file name");
         return false;
     }
     installRendererSetup();
-    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename, alpha);
     if (!texture) return false;  // the cache logged why
     return initWithTexture(texture);
 }
 
-bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect, AlphaMode alpha) {
     if (filename.empty()) {
         ENGINE_LOGW(kTag, "initWithFile: empty file name");
         return false;
     }
     installRendererSetup();
-    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename, alpha);
     if (!texture) return false;
     return initWithTexture(texture, rect, false);
 }

@@ -39,9 +39,12 @@ public:
     static Sprite* createWithSpriteFrameName(const std::string& name);
 
     bool init() override;
-    // The file through the texture cache, whole.
+    // The file through the texture cache, whole (premultiplied alpha).
     virtual bool initWithFile(const std::string& filename);
     virtual bool initWithFile(const std::string& filename, const Rect& rect);
+    // The same with the texture loaded in the given alpha mode.
+    bool initWithFile(const std::string& filename, AlphaMode alpha);
+    bool initWithFile(const std::string& filename, const Rect& rect, AlphaMode alpha);
     virtual bool initWithTexture(Texture2D* texture);
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);

@@ -140,9 +140,9 @@ public:
     }
     // Queues indexed triangles (node space, taken to world space by `modelView`), vertices
     // and indices copied into frame storage.
-    void addTriangles(float globalOrder, uint32_t textureName, GLProgramState* programState,
-                      const BlendFunc& blendFunc, const V3F_C4B_T2F* vertices, int vertexCount,
-                      const uint16_t* indices, int indexCount, const Mat4& modelView);
+    void addTriangles(float globalOrder, uint32_t textureName, GLProgramState* programState, const BlendFunc& blendFunc,
+                      const V3F_C4B_T2F* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                      const Mat4& modelView);
 
     // Changes each time queued commands have been executed or discarded.
     uint64_t getExecutionId() const { return _executionId; }

@@ -363,8 +363,8 @@ std::string TextureCache::getCachedTextureInfo() const {
                          Texture2D::bitsPerPixel(t->getPixelFormat()) / 8;
         totalBytes += bytes;
         std::snprintf(line, sizeof(line), "\"%s\"%s rc=%u id=%u %d x %d %" PRIu64 " KB\n", entry.first.path.c_str(),
-                      entry.first.alpha == AlphaMode::Straight ? " straight" : "", t->getReferenceCount(),
-                      t->getName(), t->getPixelsWide(), t->getPixelsHigh(), bytes / 1024);
+                      entry.first.alpha == AlphaMode::Straight ? " straight" : "", t->getReferenceCount(), t->getName(),
+                      t->getPixelsWide(), t->getPixelsHigh(), bytes / 1024);
         info += line;
     }
     std::snprintf(line, sizeof(line), "%zu textures, %.2f MB\n", _textures.size(),

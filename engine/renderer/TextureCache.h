@@ -121,7 +121,7 @@ private:
     std::condition_variable _queueCondition;
     std::condition_variable _idleCondition;  // the loader finished a request
     std::deque<Request> _requests;
-    bool _decoding = false;  // the loader holds a request taken off _requests
+    bool _decoding = false;                        // the loader holds a request taken off _requests
     std::deque<std::function<void()>> _mainTasks;  // used when no poster is set
     MainThreadPoster _poster;
     bool _quit = false;

@@ -337,10 +337,10 @@ void SkeletonRenderer::drawDebug(Renderer* renderer, const Mat4& transform) {
         }
     }
     if (_debugIndices.empty()) return;
-    renderer->addTriangles(_globalZOrder, 0, GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionColorWorld),
-                           BlendFunc::alphaNonPremultiplied(), _debugVertices.data(),
-                           static_cast<int>(_debugVertices.size()), _debugIndices.data(),
-                           static_cast<int>(_debugIndices.size()), transform);
+    renderer->addTriangles(
+        _globalZOrder, 0, GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionColorWorld),
+        BlendFunc::alphaNonPremultiplied(), _debugVertices.data(), static_cast<int>(_debugVertices.size()),
+        _debugIndices.data(), static_cast<int>(_debugIndices.size()), transform);
 }
 
 }  // namespace engine::spine

@@ -87,8 +87,7 @@ void HZSpriteImageView::initScale9Sprite() {
 bool HZSpriteImageView::loadInto(Scale9Sprite* target, const std::string& name, const Rect* rect,
                                  bool premultipliedAlpha) const {
     if (!target || name.empty()) return false;
-    const engine::AlphaMode alpha =
-        premultipliedAlpha ? engine::AlphaMode::Premultiplied : engine::AlphaMode::Straight;
+    const engine::AlphaMode alpha = premultipliedAlpha ? engine::AlphaMode::Premultiplied : engine::AlphaMode::Straight;
     bool loaded;
     if (rect) {
         engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(name, alpha);

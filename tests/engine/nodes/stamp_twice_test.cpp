@@ -79,9 +79,8 @@ Node* particles() {
     config.startSize = kSide;
     config.endSize = ParticleConfig::kSameAsStart;
     config.startColor = config.endColor = Color4F(1, 0, 0, 1);
-    ParticleSystem* system =
-        ParticleSystem::createWithConfig(config, test::cachedTexture(test::solidImage(Color4B(255, 255, 255, 255), 16, 16),
-                                                                     "stamp_white"));
+    ParticleSystem* system = ParticleSystem::createWithConfig(
+        config, test::cachedTexture(test::solidImage(Color4B(255, 255, 255, 255), 16, 16), "stamp_white"));
     if (system) system->update(0.1f);  // one particle, in the middle of the emitter
     return system;
 }
@@ -94,9 +93,9 @@ Node* renderTexture() {
 
 const Kind kKinds[] = {
     {"sprite", [](const std::string&) -> Node* { return Sprite::createWithTexture(redTexture()); }, Vec2()},
-    {"colour layer", [](const std::string&) -> Node* { return LayerColor::create(kRed, kSide, kSide); },
-     Vec2(8, 8)},
-    {"gradient layer", [](const std::string&) -> Node* {
+    {"colour layer", [](const std::string&) -> Node* { return LayerColor::create(kRed, kSide, kSide); }, Vec2(8, 8)},
+    {"gradient layer",
+     [](const std::string&) -> Node* {
          LayerGradient* layer = LayerGradient::create(kRed, kRed);
          if (layer) layer->setContentSize(Size(kSide, kSide));
          return layer;
@@ -107,7 +106,8 @@ const Kind kKinds[] = {
          return Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(redTexture(), Rect(0, 0, 16, 16)));
      },
      Vec2()},
-    {"sprite batch", [](const std::string&) -> Node* {
+    {"sprite batch",
+     [](const std::string&) -> Node* {
          Texture2D* texture = redTexture();
          SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
          if (batch) batch->addChild(Sprite::createWithTexture(texture));

@@ -228,7 +228,8 @@ TEST_F(TextureTest, AlphaModeIsPartOfTheKeyWhicheverModeLoadsFirst) {
         const AlphaMode modes[2] = {c.first, c.second};
         for (int i = 0; i < 2; ++i) {
             if (c.async) {
-                cache->addImageAsync(path, [&loaded, i](Texture2D* t) { loaded[i] = t; }, {}, modes[i]);
+                cache->addImageAsync(
+                    path, [&loaded, i](Texture2D* t) { loaded[i] = t; }, {}, modes[i]);
             } else {
                 loaded[i] = cache->addImage(path, modes[i]);
             }
@@ -250,8 +251,8 @@ TEST_F(TextureTest, AlphaModeIsPartOfTheKeyWhicheverModeLoadsFirst) {
         Texture2D* straight = cache->getTextureForKey(path, AlphaMode::Straight);
         EXPECT_TRUE(near(drawOver(premultiplied, Color4F(0, 0, 0, 1), BlendFunc::alphaPremultiplied()),
                          Color4B(128, 0, 0, 255)));
-        EXPECT_TRUE(near(drawOver(straight, Color4F(0, 0, 0, 1), BlendFunc::alphaNonPremultiplied()),
-                         Color4B(128, 0, 0, 191)));
+        EXPECT_TRUE(
+            near(drawOver(straight, Color4F(0, 0, 0, 1), BlendFunc::alphaNonPremultiplied()), Color4B(128, 0, 0, 191)));
     }
     cache->removeTextureForKey(path);  // both modes
     EXPECT_EQ(cache->getTextureCount(), 0u);
@@ -271,7 +272,7 @@ TEST_F(TextureTest, AsyncResultsGoThroughThePosterWhenThereIsOne) {
     int calls = 0;
     cache->addImageAsync(path, [&](Texture2D*) { ++calls; });
     cache->waitForLoader();  // the result is posted by then
-    renderer.render();  // with a poster, render() leaves the results alone
+    renderer.render();       // with a poster, render() leaves the results alone
     EXPECT_EQ(calls, 0);
     std::vector<std::function<void()>> tasks;
     {

@@ -11,11 +11,6 @@
 #include "engine/scene/nodes/RenderTexture.h"
 #include "engine/scene/nodes/Sprite.h"
 
-namespace engine {
-class RenderTexture;
-class Sprite;
-}  // namespace engine
-
 // A pen turns a path into brush stamps: for every segment it is asked to draw it renders
 // copies of its brush image at `drawStep` spacing into whatever render target is open (a
 // canvas opens it, see HZCanvas). It chooses each stamp's size (fixed or random), colour
@@ -129,8 +124,8 @@ public:
     void setDrawContinuousLineRender(engine::RenderTexture* render);
     engine::RenderTexture* getDrawContinuousLineRender() const { return _continuousLineRender.get(); }
     engine::Sprite* getBrushSprite() const;
-    // Sprites in the stamp pool (the brush included).
-    size_t getBrushSpriteCount() const { return _brushSprites.size(); }
+    // The stamp pool, the brush first.
+    const std::vector<engine::RefPtr<engine::Sprite>>& getBrushSprites() const { return _brushSprites; }
     const engine::Vec2& getLastPoint() const { return _lastPoint; }
 
 protected:

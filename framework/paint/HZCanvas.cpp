@@ -141,8 +141,8 @@ void HZCanvas::drawTextureInto(engine::Texture2D* texture, RenderTexture* target
     // A render target's texture is stored bottom-up.
     sprite->setFlippedY(true);
     sprite->setBlendFunc(engine::BlendFunc::alphaPremultiplied());
-    sprite->setPosition(Vec2(static_cast<float>(target->getPixelsWide() / 2),
-                             static_cast<float>(target->getPixelsHigh() / 2)));
+    sprite->setPosition(
+        Vec2(static_cast<float>(target->getPixelsWide() / 2), static_cast<float>(target->getPixelsHigh() / 2)));
     target->begin();
     target->renderNode(sprite.get());
     target->end();
@@ -375,7 +375,7 @@ void HZCanvas::beginContinuousLine(bool keepOnCanvas) {
     const bool twoTextures = isTwoTexturePen();
     if (twoTextures) {
         const std::pair<RefPtr<RenderTexture>*, int> layers[] = {{&_penRenderA, kPenRenderAZ},
-                                                                  {&_penRenderB, kPenRenderBZ}};
+                                                                 {&_penRenderB, kPenRenderBZ}};
         for (const auto& [layer, z] : layers) {
             if (!*layer) {
                 *layer = makeRenderTarget();

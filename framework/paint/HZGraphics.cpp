@@ -65,8 +65,8 @@ void HZGraphics::setImagePointColor(Image* image, int x, int y, const Color4B& c
 
 bool HZGraphics::ccc4BEqual(const Color4B& color, const std::vector<Color4B>& colors, int tolerance) {
     for (const Color4B& c : colors) {
-        const int difference = std::abs(color.r - c.r) + std::abs(color.g - c.g) + std::abs(color.b - c.b) +
-                               std::abs(color.a - c.a);
+        const int difference =
+            std::abs(color.r - c.r) + std::abs(color.g - c.g) + std::abs(color.b - c.b) + std::abs(color.a - c.a);
         if (difference <= tolerance) return true;
     }
     return false;

@@ -300,8 +300,8 @@ void HZPen::beginDrawContinuousLine() {
 void HZPen::endDrawContinuousLine() {
     if (_autoRotateFirstPending) {
         openDrawStep();
-        const Vec2 towards = _lastPoint + Vec2(static_cast<float>(HZUtils::randomInt(10)),
-                                               static_cast<float>(HZUtils::randomInt(10)));
+        const Vec2 towards =
+            _lastPoint + Vec2(static_cast<float>(HZUtils::randomInt(10)), static_cast<float>(HZUtils::randomInt(10)));
         stamp(_lastPoint, _lastPoint, towards);
         _autoRotateFirstPending = false;
         closeDrawStep();

@@ -85,15 +85,15 @@ TEST(GraphicsPixels, ToleranceIsTheSumOverAllFourChannels) {
         bool equal;
     };
     const Case cases[] = {
-        {Color4B(100, 100, 100, 255), 0, true},  {Color4B(101, 100, 100, 255), 0, false},
-        {Color4B(101, 99, 100, 254), 2, false},  {Color4B(101, 99, 100, 254), 3, true},
-        {Color4B(0, 0, 0, 3), 3, true},          {Color4B(0, 0, 0, 4), 3, false},
-        {Color4B(50, 50, 50, 128), 400, true},   {Color4B(255, 255, 255, 255), 100, false},
+        {Color4B(100, 100, 100, 255), 0, true}, {Color4B(101, 100, 100, 255), 0, false},
+        {Color4B(101, 99, 100, 254), 2, false}, {Color4B(101, 99, 100, 254), 3, true},
+        {Color4B(0, 0, 0, 3), 3, true},         {Color4B(0, 0, 0, 4), 3, false},
+        {Color4B(50, 50, 50, 128), 400, true},  {Color4B(255, 255, 255, 255), 100, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HZGraphics::ccc4BEqual(c.color, palette, c.tolerance), c.equal)
-            << int(c.color.r) << "," << int(c.color.g) << "," << int(c.color.b) << "," << int(c.color.a)
-            << " within " << c.tolerance;
+            << int(c.color.r) << "," << int(c.color.g) << "," << int(c.color.b) << "," << int(c.color.a) << " within "
+            << c.tolerance;
     }
     EXPECT_FALSE(HZGraphics::ccc4BEqual(kPaper, {}, 1000));
 }
@@ -121,9 +121,9 @@ TEST(GraphicsAlpha, PremultiplyAndBackStayWithinRounding) {
 TEST(GraphicsAlpha, StraightAlphaOfTransparentAndOverfullPixels) {
     RefPtr<Image> image = rawImage(3, 1,
                                    {
-                                       0, 7, 0, 0,        // transparent: zeros stay, the rest saturate
+                                       0, 7, 0, 0,         // transparent: zeros stay, the rest saturate
                                        200, 60, 100, 100,  // colour above alpha: saturates, never wraps
-                                       50, 25, 0, 100,    // ordinary: × 255 / 100
+                                       50, 25, 0, 100,     // ordinary: × 255 / 100
                                    });
     HZGraphics::unblendAlpha(image.get());
     const uint8_t* p = image->getData();
@@ -236,14 +236,14 @@ TEST(GraphicsFill, OneRowInEachDirection) {
         std::string row;
     };
     const Case cases[] = {
-        {5, false, 2, ".#...oo#.."},  // from x up to the wall
-        {5, true, 3, ".#ooo..#.."},   // from x - 1 down to the wall
-        {8, false, 1, ".#.....#o."},  // never the last column
-        {2, true, 0, ".#.....#.."},   // x - 1 is the wall
-        {1, true, 0, ".#.....#.."},   // x - 1 is column 0: never painted
-        {0, true, 0, ".#.....#.."},   // left of the image: nothing
+        {5, false, 2, ".#...oo#.."},   // from x up to the wall
+        {5, true, 3, ".#ooo..#.."},    // from x - 1 down to the wall
+        {8, false, 1, ".#.....#o."},   // never the last column
+        {2, true, 0, ".#.....#.."},    // x - 1 is the wall
+        {1, true, 0, ".#.....#.."},    // x - 1 is column 0: never painted
+        {0, true, 0, ".#.....#.."},    // left of the image: nothing
         {10, false, 0, ".#.....#.."},  // beyond the last column: nothing
-        {9, false, 0, ".#.....#.."},  // on the last column: nothing
+        {9, false, 0, ".#.....#.."},   // on the last column: nothing
     };
     for (const Case& c : cases) {
         RefPtr<Image> image = picture({".#.....#.."});

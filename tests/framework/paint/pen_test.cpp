@@ -217,9 +217,9 @@ TEST_F(PenTest, SmoothColoursMoveAQuarterStepAtATime) {
     p->setDrawStep(10);
     draw(p, [&] { p->drawLine(Vec2(10, 40), Vec2(80, 40)); });  // 8 stamps at 10, 20, …, 80
     const Color3B expected[] = {
-        {100, 50, 20}, {150, 75, 30}, {200, 100, 40},  // steps 2, 3, 4 of the first entry
-        {200, 100, 40},                                // the second entry itself
-        {150, 75, 30}, {100, 50, 20}, {50, 25, 10},    // towards the first again
+        {100, 50, 20},  {150, 75, 30}, {200, 100, 40},  // steps 2, 3, 4 of the first entry
+        {200, 100, 40},                                 // the second entry itself
+        {150, 75, 30},  {100, 50, 20}, {50, 25, 10},    // towards the first again
         {0, 0, 0},
     };
     Pixels pixels(target.get());
@@ -240,8 +240,8 @@ TEST_F(PenTest, SmoothColourPlacementCarriesWholeEntries) {
         Color3B color;
     };
     const Case cases[] = {
-        {0, 2, 0, 2, Color3B(50, 0, 0)},  {0, 4, 0, 4, Color3B(100, 0, 0)}, {0, 5, 1, 1, Color3B(75, 25, 0)},
-        {1, 9, 0, 1, Color3B(25, 0, 0)},  {0, 0, 2, 4, Color3B(0, 0, 0)},   {2, -3, 1, 1, Color3B(75, 25, 0)},
+        {0, 2, 0, 2, Color3B(50, 0, 0)}, {0, 4, 0, 4, Color3B(100, 0, 0)}, {0, 5, 1, 1, Color3B(75, 25, 0)},
+        {1, 9, 0, 1, Color3B(25, 0, 0)}, {0, 0, 2, 4, Color3B(0, 0, 0)},   {2, -3, 1, 1, Color3B(75, 25, 0)},
         {5, 1, 2, 1, Color3B(0, 75, 0)},
     };
     for (const Case& c : cases) {
@@ -277,22 +277,34 @@ TEST_F(PenTest, CurvesFollowTheirControlPointsWithTheStep) {
         const char* name;
         std::function<void(HZPen*)> draw;
         int step;
-        std::vector<int> columns;                // of row 40
+        std::vector<int> columns;               // of row 40
         std::vector<std::pair<int, int>> tops;  // (column, its highest painted row)
     };
     const Case cases[] = {
-        {"straight cubic", [](HZPen* p) { p->drawBezier(Vec2(10, 40), Vec2(20, 40), Vec2(30, 40), Vec2(41, 40)); },
-         10, {9, 10, 19, 20, 29, 30, 39, 40}, {}},
-        {"straight quadratic", [](HZPen* p) { p->drawQuadraticBezier(Vec2(10, 40), Vec2(25.5f, 40), Vec2(41, 40)); }, 10,
-         {9, 10, 19, 20, 29, 30, 39, 40}, {}},
+        {"straight cubic",
+         [](HZPen* p) { p->drawBezier(Vec2(10, 40), Vec2(20, 40), Vec2(30, 40), Vec2(41, 40)); },
+         10,
+         {9, 10, 19, 20, 29, 30, 39, 40},
+         {}},
+        {"straight quadratic",
+         [](HZPen* p) { p->drawQuadraticBezier(Vec2(10, 40), Vec2(25.5f, 40), Vec2(41, 40)); },
+         10,
+         {9, 10, 19, 20, 29, 30, 39, 40},
+         {}},
         // Under 4 long: no inner samples, only the end segment (one stamp at its end).
-        {"tiny cubic", [](HZPen* p) { p->drawBezier(Vec2(10, 40), Vec2(11, 40), Vec2(11, 40), Vec2(12, 40)); }, 10,
-         {11, 12}, {}},
+        {"tiny cubic",
+         [](HZPen* p) { p->drawBezier(Vec2(10, 40), Vec2(11, 40), Vec2(11, 40), Vec2(12, 40)); },
+         10,
+         {11, 12},
+         {}},
         // A quadratic arch is the parabola y = 40 - (x - 30)² / 20: its top half way to the
         // control point, its sides mirror images (column c of the left side is column 59 - c
         // of the right one).
-        {"arched quadratic", [](HZPen* p) { p->drawQuadraticBezier(Vec2(10, 20), Vec2(30, 60), Vec2(50, 20)); }, 1,
-         {}, {{29, 40}, {30, 40}, {20, 36}, {39, 36}, {16, 32}, {43, 32}}},
+        {"arched quadratic",
+         [](HZPen* p) { p->drawQuadraticBezier(Vec2(10, 20), Vec2(30, 60), Vec2(50, 20)); },
+         1,
+         {},
+         {{29, 40}, {30, 40}, {20, 36}, {39, 36}, {16, 32}, {43, 32}}},
     };
     for (const Case& c : cases) {
         target->clear(0, 0, 0, 0);
@@ -301,7 +313,8 @@ TEST_F(PenTest, CurvesFollowTheirControlPointsWithTheStep) {
         draw(p, [&] { c.draw(p); });
         Pixels pixels(target.get());
         if (!c.columns.empty()) EXPECT_EQ(pixels.paintedColumns(40), c.columns) << c.name;
-        for (const auto& [column, top] : c.tops) EXPECT_EQ(pixels.topRow(column), top) << c.name << ", column " << column;
+        for (const auto& [column, top] : c.tops)
+            EXPECT_EQ(pixels.topRow(column), top) << c.name << ", column " << column;
     }
 }
 
@@ -312,17 +325,21 @@ TEST_F(PenTest, SmoothLinesKeepSharpCornersAndRoundTheOthers) {
         std::function<void(const Pixels&)> check;
     };
     const Case cases[] = {
-        {"two points: a straight segment", {Vec2(10, 40), Vec2(60, 40)},
+        {"two points: a straight segment",
+         {Vec2(10, 40), Vec2(60, 40)},
          [](const Pixels& px) { EXPECT_EQ(px.paintedColumns(40).size(), 52u); }},
         // Turning back by under 15°: the corner stays a point, the legs stay straight.
-        {"sharp corner", {Vec2(10, 20), Vec2(60, 20), Vec2(10, 24)},
+        {"sharp corner",
+         {Vec2(10, 20), Vec2(60, 20), Vec2(10, 24)},
          [](const Pixels& px) { EXPECT_EQ(px.bottomRow(35), 19); }},
         // A right angle bulges outward before the corner: below the straight leg.
-        {"right angle", {Vec2(10, 20), Vec2(60, 20), Vec2(60, 70)},
+        {"right angle",
+         {Vec2(10, 20), Vec2(60, 20), Vec2(60, 70)},
          [](const Pixels& px) { EXPECT_LT(px.bottomRow(45), 18); }},
         // A closed square is rounded all the way round, the closing edge too: its left edge
         // bulges to x ≈ 5.9 half way up.
-        {"closed square", {Vec2(10, 10), Vec2(50, 10), Vec2(50, 50), Vec2(10, 50), Vec2(10, 10)},
+        {"closed square",
+         {Vec2(10, 10), Vec2(50, 10), Vec2(50, 50), Vec2(10, 50), Vec2(10, 10)},
          [](const Pixels& px) {
              EXPECT_EQ(px.leftColumn(30), 5);
              EXPECT_LT(px.bottomRow(30), 8);

@@ -96,7 +96,7 @@ RenderTexture* HZCanvas::makeRenderTarget() {
     RenderTexture* target = RenderTexture::create(_canvasWidth, _canvasHeight);
     if (!target) return nullptr;
     target->getTexture()->setAntiAliasTexParameters();
-    target->clear(0.0f, 0.0f, 0.0f, 0.0f);
+    clearTarget(target, 0.0f, 0.0f, 0.0f, 0.0f);
     target->setAnchorPoint(Vec2(0.5f, 0.5f));
     target->setIgnoreAnchorPointForPosition(false);
     target->setPosition(Vec2(static_cast<float>(_canvasWidth / 2), static_cast<float>(_canvasHeight / 2)));
@@ -147,6 +147,12 @@ void HZCanvas::drawTextureInto(engine::Texture2D* texture, RenderTexture* target
     target->renderNode(sprite.get());
     target->end();
     // The sprite (and maybe the texture) goes when this returns; its commands must run first.
+    flushRenderer();
+}
+
+void HZCanvas::clearTarget(RenderTexture* target, float r, float g, float b, float a) {
+    if (!target) return;
+    target->clear(r, g, b, a);
     flushRenderer();
 }
 
@@ -239,8 +245,9 @@ void HZCanvas::beginDraw() {
 void HZCanvas::endDraw() {
     if (!_pen) return;
     if (_drawingPenLayers) {
+        _pen->finishLineRender();
         if (_tempRender && _penRenderA && _penRenderB) {
-            _tempRender->clear(0.0f, 0.0f, 0.0f, 0.0f);
+            clearTarget(_tempRender.get(), 0.0f, 0.0f, 0.0f, 0.0f);
             _tempRender->begin();
             _tempRender->renderNode(_penRenderA.get());
             _tempRender->renderNode(_penRenderB.get());
@@ -279,7 +286,7 @@ void HZCanvas::drawSmoothLine(const std::vector<Vec2>& points, float tension) {
 }
 
 void HZCanvas::clear(float r, float g, float b, float a) {
-    if (_render) _render->clear(r, g, b, a);
+    clearTarget(_render.get(), r, g, b, a);
 }
 
 void HZCanvas::clearWithRandomColor() {
@@ -314,7 +321,9 @@ void HZCanvas::beginRenderVisit() {
 }
 
 void HZCanvas::endRenderVisit() {
-    if (_render && _render->isDrawing()) _render->end();
+    if (!_render || !_render->isDrawing()) return;
+    _render->end();
+    flushRenderer();
 }
 
 Image* HZCanvas::getCanvasImageNew() {
@@ -384,12 +393,12 @@ void HZCanvas::beginContinuousLine(bool keepOnCanvas) {
                     addChild(layer->get(), z);
                 }
             }
-            if (*layer) (*layer)->clear(0.0f, 0.0f, 0.0f, 0.0f);
+            clearTarget(layer->get(), 0.0f, 0.0f, 0.0f, 0.0f);
         }
         static_cast<HZPenDouble*>(_pen.get())->setPenRender(_penRenderA.get(), _penRenderB.get());
     }
     if ((twoTextures || !keepOnCanvas || _tempLineOnly || _smoothLine) && _tempRender) {
-        _tempRender->clear(0.0f, 0.0f, 0.0f, 0.0f);
+        clearTarget(_tempRender.get(), 0.0f, 0.0f, 0.0f, 0.0f);
         _tempRender->setVisible(true);
     }
     _pen->beginDrawContinuousLine();
@@ -414,10 +423,10 @@ void HZCanvas::endContinuousLine(bool commit) {
             }
             pen->beginDrawContinuousLine();
             if (twoTextures) {
-                if (_penRenderA) _penRenderA->clear(0.0f, 0.0f, 0.0f, 0.0f);
-                if (_penRenderB) _penRenderB->clear(0.0f, 0.0f, 0.0f, 0.0f);
+                clearTarget(_penRenderA.get(), 0.0f, 0.0f, 0.0f, 0.0f);
+                clearTarget(_penRenderB.get(), 0.0f, 0.0f, 0.0f, 0.0f);
             }
-            _tempRender->clear(0.0f, 0.0f, 0.0f, 0.0f);
+            clearTarget(_tempRender.get(), 0.0f, 0.0f, 0.0f, 0.0f);
             beginDraw();
             drawSmoothLine(_touchDrawSmoothPoints, 0.0f);
             endDraw();
@@ -427,6 +436,7 @@ void HZCanvas::endContinuousLine(bool commit) {
             _render->begin();
             _render->renderNode(_tempRender.get());
             _render->end();
+            flushRenderer();
         }
         _tempRender->setVisible(false);
     }
@@ -553,7 +563,7 @@ void HZCanvas::clearUndo(bool notify) {
 void HZCanvas::cloneTo(HZCanvas* other) {
     if (!other || other == this) return;
     if (other->_render) {
-        other->_render->clear(0.0f, 0.0f, 0.0f, 0.0f);
+        clearTarget(other->_render.get(), 0.0f, 0.0f, 0.0f, 0.0f);
         if (_render) drawTextureInto(_render->getTexture(), other->_render.get());
     }
     other->setPen(_pen ? _pen->clone() : nullptr);

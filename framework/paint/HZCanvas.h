@@ -182,6 +182,9 @@ private:
     void rebuildRenderTargets();
     // Draws `texture` (a render target's, so flipped) centred into `target` and flushes.
     void drawTextureInto(engine::Texture2D* texture, engine::RenderTexture* target);
+    // Every target operation runs at once: a render target begun a second time before the
+    // renderer ran its first commands would lose the framebuffer it has to return to.
+    void clearTarget(engine::RenderTexture* target, float r, float g, float b, float a);
     void flushRenderer();
     bool isTwoTexturePen() const;
 

@@ -260,11 +260,12 @@ void HZPen::restorePenColor() {
 // --- draw steps and continuous lines ------------------------------------------------------------------
 
 void HZPen::setDrawContinuousLineRender(engine::RenderTexture* render) {
-    if (_layerOpenDepth > 0 && _continuousLineRender && _continuousLineRender->isDrawing()) {
-        _continuousLineRender->end();
-    }
-    _layerOpenDepth = 0;
+    finishLineRender();
     _continuousLineRender = render;
+}
+
+void HZPen::finishLineRender() {
+    if (_continuousLineRender && _continuousLineRender->isDrawing()) _continuousLineRender->end();
 }
 
 void HZPen::openDrawStep() {
@@ -273,21 +274,16 @@ void HZPen::openDrawStep() {
         _firstPointPending = true;
     }
     ++_drawStepDepth;
-    // A continuous line holds depth 1 across frames; the steps inside it render into the layer.
-    if (_continuousLineRender && _drawingContinuousLine && _layerOpenDepth == 0 && _drawStepDepth >= 2 &&
-        !_continuousLineRender->isDrawing()) {
+    // The line's own outer step spans frames and flushes; the steps inside it draw. The layer
+    // stays open for the rest of the batch: a render target begun twice before the renderer
+    // runs its commands would lose track of the framebuffer to return to.
+    if (_continuousLineRender && _drawingContinuousLine && _drawStepDepth >= 2 && !_continuousLineRender->isDrawing()) {
         _continuousLineRender->begin();
-        _layerOpenDepth = _drawStepDepth;
     }
 }
 
 void HZPen::closeDrawStep() {
-    if (_drawStepDepth <= 0) return;
-    if (_layerOpenDepth == _drawStepDepth) {
-        if (_continuousLineRender && _continuousLineRender->isDrawing()) _continuousLineRender->end();
-        _layerOpenDepth = 0;
-    }
-    --_drawStepDepth;
+    if (_drawStepDepth > 0) --_drawStepDepth;
 }
 
 void HZPen::beginDrawContinuousLine() {
@@ -308,6 +304,7 @@ void HZPen::endDrawContinuousLine() {
     }
     _drawingContinuousLine = false;
     closeDrawStep();
+    finishLineRender();
 }
 
 // --- drawing ------------------------------------------------------------------------------------------------

@@ -23,7 +23,8 @@
 // continuous line (beginDrawContinuousLine … endDrawContinuousLine) the line holds the outer
 // step, so segments continue from where the last stamp went and the spacing carries over
 // from one segment to the next. A two-texture pen stamps into its own layer
-// (setDrawContinuousLineRender) during a continuous line: each inner step renders into it.
+// (setDrawContinuousLineRender) during a continuous line: the first inner step of a batch
+// begins rendering into it, finishLineRender() (before the flush) ends it.
 //
 // Stamps. The renderer records draw commands and runs them at its next flush, so every stamp
 // of one batch needs its own sprite. They come from a pool (`brushSprites`; entry 0 is the
@@ -66,6 +67,9 @@ public:
     virtual void restorePenColor();
     // The batch is over (the renderer was flushed): its stamp sprites may be used again.
     virtual void resetBatchIndex() { _batchIndex = -1; }
+    // Ends the rendering into the continuous-line layer that this batch's stamps opened; the
+    // owner calls it before it flushes the renderer.
+    virtual void finishLineRender();
 
     // --- brush --------------------------------------------------------------------------------------
     // The larger of the brush's scaled width and height, truncated.
@@ -172,10 +176,4 @@ protected:
     bool _autoRotateFirstPending = false;
     float _randomSizeMin = 1.0f;
     float _randomSizeMax = 1.0f;
-
-private:
-    // The draw-step depth at which rendering into `_continuousLineRender` began; 0 = not open.
-    // The continuous line's own outer step spans many frames and flushes, so only the steps
-    // opened inside it (which close before the canvas flushes) render into the layer.
-    int _layerOpenDepth = 0;
 };

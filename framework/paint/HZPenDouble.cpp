@@ -31,23 +31,36 @@ void HZPenDouble::beginDrawContinuousLine() {
 }
 
 void HZPenDouble::endDrawContinuousLine() {
+    // With layers, this pen's own end finishes its layer, which runs the second pen's work,
+    // its end included.
+    const bool deferred = _continuousLineRender && _drawingContinuousLine;
+    if (deferred) _secondPenWork.push_back([this] { _secondPen->endDrawContinuousLine(); });
     HZPen::endDrawContinuousLine();
-    _secondPen->endDrawContinuousLine();
+    if (!deferred) _secondPen->endDrawContinuousLine();
+    finishLineRender();
 }
 
 void HZPenDouble::drawLine(const Vec2& from, const Vec2& to) {
     HZPen::drawLine(from, to);
-    _secondPen->drawLine(from, to);
+    forSecondPen([this, from, to] { _secondPen->drawLine(from, to); });
 }
 
 void HZPenDouble::drawBezier(const Vec2& p0, const Vec2& c1, const Vec2& c2, const Vec2& p3) {
     HZPen::drawBezier(p0, c1, c2, p3);
-    _secondPen->drawBezier(p0, c1, c2, p3);
+    forSecondPen([this, p0, c1, c2, p3] { _secondPen->drawBezier(p0, c1, c2, p3); });
 }
 
 void HZPenDouble::drawQuadraticBezier(const Vec2& p0, const Vec2& c, const Vec2& p2) {
     HZPen::drawQuadraticBezier(p0, c, p2);
-    _secondPen->drawQuadraticBezier(p0, c, p2);
+    forSecondPen([this, p0, c, p2] { _secondPen->drawQuadraticBezier(p0, c, p2); });
+}
+
+void HZPenDouble::forSecondPen(std::function<void()> work) {
+    if (_continuousLineRender && _drawingContinuousLine) {
+        _secondPenWork.push_back(std::move(work));
+    } else {
+        work();
+    }
 }
 
 void HZPenDouble::setPenSize(float size) {
@@ -63,6 +76,15 @@ void HZPenDouble::setDrawStep(int step) {
 void HZPenDouble::resetBatchIndex() {
     HZPen::resetBatchIndex();
     _secondPen->resetBatchIndex();
+}
+
+void HZPenDouble::finishLineRender() {
+    HZPen::finishLineRender();
+    // The second pen's layer may begin only now that this one has ended.
+    std::vector<std::function<void()>> work;
+    work.swap(_secondPenWork);
+    for (const std::function<void()>& w : work) w();
+    _secondPen->finishLineRender();
 }
 
 void HZPenDouble::setPenRender(engine::RenderTexture* renderA, engine::RenderTexture* renderB) {

@@ -23,6 +23,7 @@
 #include "framework/platform/HZBridgeTransport.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DemoFrameworkScene.h"
+#include "platform/desktop/DemoPaintScene.h"
 #include "platform/desktop/EngineTestApp.h"
 #include "platform/desktop/bridge/DesktopBridge.h"
 
@@ -71,16 +72,18 @@ int main(int argc, char** argv) {
         args.erase(args.begin() + static_cast<long>(i));
         --i;
     }
-    if (!demo.empty() && demo != "framework") {
-        std::fprintf(stderr, "tamvo: unknown demo \"%s\" (there is: framework)\n", demo.c_str());
+    if (!demo.empty() && demo != "framework" && demo != "paint") {
+        std::fprintf(stderr, "tamvo: unknown demo \"%s\" (there are: framework, paint)\n", demo.c_str());
         return 2;
     }
 
     CommandLine options;
     std::string error;
     if (!tamvo::desktop::parseCommandLine(static_cast<int>(args.size()), args.data(), &options, &error)) {
-        std::fprintf(stderr, "tamvo: %s\n%s  --demo framework  the node framework demo scene\n", error.c_str(),
-                     tamvo::desktop::commandLineUsage());
+        std::fprintf(stderr,
+                     "tamvo: %s\n%s  --demo framework  the node framework demo scene\n"
+                     "  --demo paint      the painting demo: canvas, pens, undo\n",
+                     error.c_str(), tamvo::desktop::commandLineUsage());
         return 2;
     }
     if (options.help) {
@@ -128,6 +131,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<Application> app;
         if (demo == "framework") {
             app = std::make_unique<tamvo::desktop::DemoFrameworkApp>(options);
+        } else if (demo == "paint") {
+            app = std::make_unique<tamvo::desktop::DemoPaintApp>(options);
         } else {
             app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
         }

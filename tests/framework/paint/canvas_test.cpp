@@ -396,6 +396,38 @@ TEST_F(CanvasTest, CopiesCarryTheContentAndAClonedPen) {
     EXPECT_EQ(other->getPen(), nullptr);
 }
 
+TEST_F(CanvasTest, TheScreenShowsTheCanvasAfterBackToBackTargetWork) {
+    // A fresh canvas cleared at once, painted twice and stroked smoothly with a two-texture pen
+    // (many curve pieces into the pen's layers) before any frame: every target must hand the
+    // screen back when its drawing is done.
+    HZCanvas* fresh = HZCanvas::create(100, 80);
+    ASSERT_NE(fresh, nullptr);
+    fresh->setPosition(Vec2(200, 200));
+    scene->addChild(fresh);
+    fresh->clear(1, 1, 0, 1);
+    fresh->setPen(HZPen::create("square8.png"));
+    for (int i = 0; i < 2; ++i) {
+        fresh->beginDraw();
+        fresh->drawPoint(Vec2(20 + 40 * i, 60));
+        fresh->endDraw();
+    }
+    fresh->setPen(HZPenDouble::create("red6.png", 255, "blue2.png"));
+    fresh->setTouchDrawEnabled(true, false, true);
+    const Vec2 at(200, 200);
+    harness().touchesBegan({1}, {at + Vec2(10, 20)});
+    for (int i = 1; i <= 8; ++i) harness().touchesMoved({1}, {at + Vec2(10 + 10 * i, 20 + (i % 2) * 15)});
+    harness().touchesEnded({1}, {at + Vec2(90, 20)});
+    harness().step();
+    EXPECT_EQ(harness().readPixelAt(at + Vec2(20, 60)), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(harness().readPixelAt(at + Vec2(40, 70)), Color4B(255, 255, 0, 255));
+    EXPECT_EQ(harness().readPixelAt(at + Vec2(10, 20)), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(harness().readPixelAt(Vec2(20, 380)), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(harness().readPixelAt(Vec2(380, 20)), Color4B(0, 0, 0, 255));
+    const Pixels px(fresh->getRender());
+    EXPECT_EQ(px.at(40, 70), Color4B(255, 255, 0, 255));
+    EXPECT_EQ(px.at(60, 60), Color4B(255, 255, 255, 255));
+}
+
 TEST_F(CanvasTest, WithoutAPenNothingIsDrawn) {
     canvas->setPen(nullptr);
     canvas->setTouchDrawEnabled(true);

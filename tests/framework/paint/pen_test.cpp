@@ -404,6 +404,7 @@ TEST_F(PenTest, ADoublePenDrawsBothPartsEachIntoItsLayer) {
     p->beginDrawContinuousLine();
     for (int i = 0; i < 3; ++i) {
         p->drawLine(Vec2(10 + 20 * i, 40), Vec2(30 + 20 * i, 40));
+        p->finishLineRender();
         engine::Director::getInstance()->getRenderer()->flush();
         p->resetBatchIndex();
     }

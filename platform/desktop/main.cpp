@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(tamvo::desktop::commandLineUsage(), stdout);
+        std::fputs(
+            "  --demo framework  the node framework demo scene\n"
+            "  --demo paint      the painting demo: canvas, pens, undo\n",
+            stdout);
         return 0;
     }
 

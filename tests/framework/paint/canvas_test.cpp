@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/scene/nodes/Sprite.h"
 #include "framework/paint/HZCanvas.h"
 #include "framework/paint/HZPen.h"
 #include "framework/paint/HZPenDouble.h"
@@ -426,6 +427,29 @@ TEST_F(CanvasTest, TheScreenShowsTheCanvasAfterBackToBackTargetWork) {
     const Pixels px(fresh->getRender());
     EXPECT_EQ(px.at(40, 70), Color4B(255, 255, 0, 255));
     EXPECT_EQ(px.at(60, 60), Color4B(255, 255, 255, 255));
+}
+
+TEST_F(CanvasTest, SpritesGoInAndImagesComeOutRightSideUp) {
+    auto* sprite = engine::Sprite::create("red6.png");
+    ASSERT_NE(sprite, nullptr);
+    canvas->drawSprite(sprite, Vec2(10, 70));  // near the top left: covers 7 … 12, 67 … 72
+    EXPECT_EQ(sprite->getParent(), nullptr);
+    auto* second = engine::Sprite::create("blue2.png");
+    second->setPosition(Vec2(90, 5));
+    canvas->beginRenderVisit();
+    canvas->getRender()->renderNode(second);
+    canvas->endRenderVisit();
+
+    auto image = RefPtr<engine::Image>::adopt(canvas->getCanvasImageNew());
+    ASSERT_NE(image, nullptr);
+    // Rows from the top: canvas row y is image row 79 - y.
+    EXPECT_EQ(image->getPixel(10, 79 - 70), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(image->getPixel(10, 70), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(image->getPixel(90, 79 - 5), Color4B(0, 0, 255, 255));
+    auto read = RefPtr<engine::Image>::adopt(new engine::Image());
+    ASSERT_TRUE(canvas->readCanvasImage(read.get()));
+    EXPECT_EQ(std::vector<uint8_t>(read->getData(), read->getData() + read->getDataLen()),
+              std::vector<uint8_t>(image->getData(), image->getData() + image->getDataLen()));
 }
 
 TEST_F(CanvasTest, WithoutAPenNothingIsDrawn) {

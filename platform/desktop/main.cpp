@@ -29,6 +29,7 @@
 #include "platform/desktop/DemoEffectsScene.h"
 #include "platform/desktop/DemoFrameworkScene.h"
 #include "platform/desktop/DemoScrollScene.h"
+#include "platform/desktop/DemoPaintScene.h"
 #include "platform/desktop/EngineTestApp.h"
 #include "platform/desktop/bridge/DesktopBridge.h"
 
@@ -184,6 +185,8 @@ int main(int argc, char** argv) {
             app = std::make_unique<tamvo::desktop::DemoScrollApp>(options);
         } else if (options.demo == "effects") {
             app = std::make_unique<tamvo::desktop::DemoEffectsApp>(options);
+        } else if (options.demo == "paint") {
+            app = std::make_unique<tamvo::desktop::DemoPaintApp>(options);
         } else {
             app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
         }

@@ -29,6 +29,37 @@ function(tamvo_module name)
   tamvo_warnings(${name})
 endfunction()
 
+# tamvo_layer(NAME DIR <dir> [DEPS layers...])
+# One layer of the game side (framework, components, app, scenes, pet): its sources, from every
+# .cpp below DIR, compile once into the object library NAME_objects (position-independent, so
+# the same objects go into the static core and the shared library); NAME is the static library
+# of those objects, linking only the layers below it (DEPS), so a test of one layer links that
+# layer and what is under it, nothing above. A layer with no sources yet is an interface
+# target that passes its DEPS on; once a .cpp appears in DIR, the next build picks it up.
+# The object libraries of all layers with sources collect in the global property
+# TAMVO_LAYER_OBJECTS, which the core libraries are made of (cmake/TamvoCore.cmake).
+function(tamvo_layer name)
+  cmake_parse_arguments(L "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp ${L_DIR}/*.c)
+  if(NOT _sources)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${TAMVO_ROOT})
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+    return()
+  endif()
+  add_library(${name}_objects OBJECT ${_sources})
+  set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${name}_objects PUBLIC ${TAMVO_ROOT})
+  target_link_libraries(${name}_objects PUBLIC ${L_DEPS})
+  target_compile_options(${name}_objects PRIVATE -fno-exceptions)
+  tamvo_warnings(${name}_objects)
+
+  add_library(${name} STATIC $<TARGET_OBJECTS:${name}_objects>)
+  target_include_directories(${name} PUBLIC ${TAMVO_ROOT})
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TAMVO_LAYER_OBJECTS ${name}_objects)
+endfunction()
+
 # tamvo_test(NAME DIR <dir> [DEPS targets...])
 # One GoogleTest binary from every *_test.cpp below DIR, registered with CTest.
 function(tamvo_test name)

@@ -4,8 +4,8 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/label/DemoNodes.h"
-#include "engine/scene/nodes/DemoScene.h"
+#include "platform/desktop/DemoNodes.h"
+#include "platform/desktop/DemoScene.h"
 
 namespace tamvo::desktop {
 
@@ -21,7 +21,7 @@ void place(Node* parent, const std::string& name, const Vec2& position, float sc
 }
 
 void addTextEffectsAndMap(Scene* scene, const DemoRegions& regions) {
-    Node* extras = demo::createLabelsParticlesMap(regions.visible.size);
+    Node* extras = createLabelsParticlesMap(regions.visible.size);
     if (!extras) return;
     const Vec2 origin = regions.visible.origin;
     extras->setPosition(origin);
@@ -38,12 +38,7 @@ void addTextEffectsAndMap(Scene* scene, const DemoRegions& regions) {
 }  // namespace
 
 Scene* createEngineDemo() {
-    static bool partAdded = false;
-    if (!partAdded) {
-        addEngineDemoPart(addTextEffectsAndMap);
-        partAdded = true;
-    }
-    return createEngineDemoScene();
+    return createEngineDemoScene({addTextEffectsAndMap});
 }
 
 }  // namespace tamvo::desktop

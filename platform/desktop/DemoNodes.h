@@ -3,10 +3,10 @@
 #include "engine/base/Size.h"
 
 namespace engine {
-
 class Node;
+}
 
-namespace demo {
+namespace tamvo::desktop {
 
 // A node showing what labels, particles and tiled maps do, laid out for an area of the given
 // size (lower-left origin): a tiled meadow along the bottom, a fountain and a swirl of
@@ -14,7 +14,6 @@ namespace demo {
 // centred system-font paragraph. Everything is made in memory (pictures drawn into the
 // texture cache), so no asset files are needed. Autoreleased; nullptr when the system font
 // cannot be loaded (one log line).
-Node* createLabelsParticlesMap(const Size& area);
+engine::Node* createLabelsParticlesMap(const engine::Size& area);
 
-}  // namespace demo
-}  // namespace engine
+}  // namespace tamvo::desktop

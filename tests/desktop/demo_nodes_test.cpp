@@ -6,12 +6,12 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/label/DemoNodes.h"
 #include "engine/scene/label/FontAtlasCache.h"
 #include "engine/scene/label/Label.h"
 #include "engine/scene/particles/ParticleSystem.h"
 #include "engine/scene/tilemap/TMXLayer.h"
 #include "engine/scene/tilemap/TMXTiledMap.h"
+#include "platform/desktop/DemoNodes.h"
 #include "tests/support/Harness.h"
 
 namespace engine {
@@ -31,7 +31,7 @@ TEST_F(DemoNodesTest, ShowsEveryKindAndRuns) {
     Scene* scene = Scene::create();
     harness().runScene(scene);
     const Size area = Director::getInstance()->getWinSize();
-    Node* demo = demo::createLabelsParticlesMap(area);
+    Node* demo = tamvo::desktop::createLabelsParticlesMap(area);
     ASSERT_TRUE(demo);
     scene->addChild(demo);
     harness().run(1.0);

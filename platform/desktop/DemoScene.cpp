@@ -1,4 +1,4 @@
-#include "engine/scene/nodes/DemoScene.h"
+#include "platform/desktop/DemoScene.h"
 
 #include <cmath>
 #include <vector>
@@ -19,16 +19,13 @@
 #include "engine/scene/nodes/SpriteBatchNode.h"
 #include "engine/scene/nodes/SpriteFrame.h"
 
-namespace engine {
+namespace tamvo::desktop {
+
+using namespace engine;
 
 namespace {
 
 constexpr const char* kTag = "DemoScene";
-
-std::vector<DemoPart>& parts() {
-    static std::vector<DemoPart> list;
-    return list;
-}
 
 // A picture drawn by a function of the pixel centre (x, y from the top-left), straight alpha.
 template <typename F>
@@ -128,15 +125,7 @@ void paintWave(RenderTexture* canvas, Sprite* brush, float phase, int stamps) {
 
 }  // namespace
 
-void addEngineDemoPart(DemoPart part) {
-    if (part) parts().push_back(std::move(part));
-}
-
-void clearEngineDemoParts() {
-    parts().clear();
-}
-
-Scene* createEngineDemoScene() {
+Scene* createEngineDemoScene(const std::vector<DemoPart>& parts) {
     installRendererSetup();
     Director* director = Director::getInstance();
     Scene* scene = Scene::create();
@@ -268,8 +257,10 @@ Scene* createEngineDemoScene() {
 
     regions.effects = Rect(origin.x + w * 0.05f, origin.y + h * 0.12f, w * 0.4f, h * 0.15f);
     regions.bottom = Rect(origin.x, origin.y, w, h * 0.1f);
-    for (const DemoPart& part : parts()) part(scene, regions);
+    for (const DemoPart& part : parts) {
+        if (part) part(scene, regions);
+    }
     return scene;
 }
 
-}  // namespace engine
+}  // namespace tamvo::desktop

@@ -1,4 +1,4 @@
-#include "engine/scene/label/DemoNodes.h"
+#include "platform/desktop/DemoNodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,9 @@
 #include "engine/scene/particles/ParticleSystem.h"
 #include "engine/scene/tilemap/TMXTiledMap.h"
 
-namespace engine::demo {
+namespace tamvo::desktop {
+
+using namespace engine;
 
 namespace {
 
@@ -174,4 +176,4 @@ Node* createLabelsParticlesMap(const Size& area) {
     return root;
 }
 
-}  // namespace engine::demo
+}  // namespace tamvo::desktop

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/base/Rect.h"
 
 namespace engine {
-
 class Scene;
+}
+
+namespace tamvo::desktop {
+
+using engine::Rect;
 
 // Where the parts of the engine demo go, in design points of the visible area.
 struct DemoRegions {
@@ -16,17 +21,15 @@ struct DemoRegions {
     Rect bottom;   // a strip along the bottom: room for a tiled map
 };
 
-// Adds one part to every demo scene built afterwards (labels, particles, a tiled map…).
-// Parts run in the order they were added, after the engine's own nodes are in place.
-using DemoPart = std::function<void(Scene* scene, const DemoRegions& regions)>;
-void addEngineDemoPart(DemoPart part);
-void clearEngineDemoParts();
+// One more part of the demo scene (labels, particles, a tiled map…), placed in the regions.
+using DemoPart = std::function<void(engine::Scene* scene, const DemoRegions& regions)>;
 
 // A scene that shows the engine's node kinds without any asset files (its pictures are drawn
 // in code): a gradient background, a nine-slice panel, sprites (moving, spinning, batched,
 // flipped, tinted, one playing a frame animation) and a render texture that a brush keeps
-// painting into (with an erased band). Needs the director's view (design size). Autoreleased;
-// nullptr if a part of it cannot be made.
-Scene* createEngineDemoScene();
+// painting into (with an erased band). The parts run in their order, after the engine's own
+// nodes are in place. Needs the director's view (design size). Autoreleased; nullptr if a part
+// of it cannot be made.
+engine::Scene* createEngineDemoScene(const std::vector<DemoPart>& parts = {});
 
-}  // namespace engine
+}  // namespace tamvo::desktop

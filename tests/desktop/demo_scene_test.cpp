@@ -1,4 +1,4 @@
-#include "engine/scene/nodes/DemoScene.h"
+#include "platform/desktop/DemoScene.h"
 
 #include <cstdlib>
 #include <string>
@@ -10,18 +10,19 @@
 namespace engine {
 namespace {
 
+using tamvo::desktop::createEngineDemoScene;
+using tamvo::desktop::DemoRegions;
+
 // The game's portrait design size.
 class DemoSceneTest : public test::HarnessTest {};
 
 TEST_F(DemoSceneTest, DemoSceneShowsItsPartsAndTakesParts) {
     int calls = 0;
     DemoRegions seen;
-    addEngineDemoPart([&](Scene*, const DemoRegions& regions) {
+    Scene* scene = createEngineDemoScene({[&](Scene*, const DemoRegions& regions) {
         ++calls;
         seen = regions;
-    });
-    Scene* scene = createEngineDemoScene();
-    clearEngineDemoParts();
+    }});
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(seen.panel.size.isEmpty());

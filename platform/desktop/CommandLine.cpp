@@ -32,7 +32,7 @@ const char* commandLineUsage() {
            "             [--window WxH] [--skeleton FILE.json [--atlas FILE.atlas]\n"
            "             [--animation NAME] [--skin NAME] [--slot NAME=IMAGE]...] [--open-urls]\n"
            "             [--camera-image FILE] [--demo framework|scroll]\n"
-           "             [--dialog-answer N]...\n"
+           "             [--dialog-answer N]... [--layout FILE.json [--animation NAME] [--list]]\n"
            "  --headless     no window (also when there is no display); virtual time\n"
            "  --frames N     stop after N frames (headless default 300)\n"
            "  --shot FILE    write a PNG of the last frame (headless default out/tamvo.png)\n"
@@ -41,6 +41,8 @@ const char* commandLineUsage() {
            "  --window WxH   frame size in pixels (default 540x960)\n"
            "  --skeleton F   show the skeleton file F (with --atlas, --animation, --skin)\n"
            "  --slot NAME=IMAGE   with --skeleton: slot NAME shows the picture IMAGE (repeatable)\n"
+           "  --layout F     show the layout file F (either generation); with --animation NAME play\n"
+           "                 that animation (\"\" or none: all of them); --list prints every named node\n"
            "  --demo NAME    a demo scene: framework (buttons, sprites), scroll (lists, track bar)\n"
            "  --open-urls    let the game open links in the browser\n"
            "  --camera-image FILE   the picture the camera and the photo album answer with\n"
@@ -113,6 +115,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                 *error = arg + " needs a value";
                 return false;
             }
+        } else if (arg == "--layout") {
+            if (!takeValue(&out->layout)) return false;
+            if (out->layout.empty()) {
+                *error = "--layout needs a file";
+                return false;
+            }
+        } else if (arg == "--list" && !inlineValue) {
+            out->listLayout = true;
         } else if (arg == "--slot") {
             std::string text;
             if (!takeValue(&text)) return false;
@@ -134,8 +144,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
             return false;
         }
     }
-    if (out->skeleton.empty() &&
-        (!out->atlas.empty() || !out->animation.empty() || !out->skin.empty() || !out->slots.empty())) {
+    if (out->layout.empty() && out->listLayout) {
+        *error = "--list goes with --layout";
+        return false;
+    }
+    if (out->skeleton.empty() && (!out->atlas.empty() || (!out->animation.empty() && out->layout.empty()) ||
+                                  !out->skin.empty() || !out->slots.empty())) {
         *error = "--atlas, --animation, --skin and --slot go with --skeleton";
         return false;
     }

@@ -24,6 +24,10 @@ struct CommandLine {
     // --slot NAME=IMAGE (repeatable): the skeleton is shown through the framework's skeleton
     // node with each named slot showing that picture instead.
     std::vector<std::pair<std::string, std::string>> slots;
+    // Layout viewer: shows this layout file (either generation); `animation` names the
+    // animation it plays (empty: all); with `listLayout` the registry is printed.
+    std::string layout;
+    bool listLayout = false;
     // The desktop platform side: links open in the browser only when asked; the camera and the
     // photo album answer with this picture; headless dialogs take these answers in turn.
     bool openUrls = false;

@@ -11,6 +11,7 @@
 #include "engine/spine/SkeletonViewer.h"
 #include "platform/desktop/DemoSkeletonSlot.h"
 #include "platform/desktop/EngineDemo.h"
+#include "platform/desktop/LayoutViewer.h"
 
 namespace tamvo::desktop {
 
@@ -63,6 +64,7 @@ bool EngineTestApp::applicationDidFinishLaunching() {
 }
 
 Scene* EngineTestApp::createFirstScene() {
+    if (!_options.layout.empty()) return createLayoutViewerScene(_options);
     if (!_options.skeleton.empty() && !_options.slots.empty()) return createSlotSkeletonScene(_options);
     if (!_options.skeleton.empty()) {
         spine::SkeletonViewerOptions viewer;

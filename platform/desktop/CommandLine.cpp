@@ -31,7 +31,7 @@ const char* commandLineUsage() {
     return "usage: tamvo [--headless] [--frames N] [--shot FILE.png] [--autoplay] [--assets DIR]\n"
            "             [--window WxH] [--skeleton FILE.json [--atlas FILE.atlas]\n"
            "             [--animation NAME] [--skin NAME] [--slot NAME=IMAGE]...] [--open-urls]\n"
-           "             [--camera-image FILE] [--demo framework|scroll]\n"
+           "             [--camera-image FILE] [--demo engine|framework|scroll]\n"
            "             [--dialog-answer N]... [--layout FILE.json [--animation NAME] [--list]]\n"
            "  --headless     no window (also when there is no display); virtual time\n"
            "  --frames N     stop after N frames (headless default 300)\n"
@@ -43,7 +43,7 @@ const char* commandLineUsage() {
            "  --slot NAME=IMAGE   with --skeleton: slot NAME shows the picture IMAGE (repeatable)\n"
            "  --layout F     show the layout file F (either generation); with --animation NAME play\n"
            "                 that animation (\"\" or none: all of them); --list prints every named node\n"
-           "  --demo NAME    a demo scene: framework (buttons, sprites), scroll (lists, track bar)\n"
+           "  --demo NAME    a demo scene: engine (the engine demo), framework (buttons, sprites), scroll (lists, track bar)\n"
            "  --open-urls    let the game open links in the browser\n"
            "  --camera-image FILE   the picture the camera and the photo album answer with\n"
            "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n";

@@ -24,6 +24,7 @@
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DemoFrameworkScene.h"
 #include "platform/desktop/DemoScrollScene.h"
+#include "platform/desktop/DesktopGameApp.h"
 #include "platform/desktop/EngineTestApp.h"
 #include "platform/desktop/bridge/DesktopBridge.h"
 
@@ -72,15 +73,15 @@ int main(int argc, char** argv) {
         args.erase(args.begin() + static_cast<long>(i));
         --i;
     }
-    if (!demo.empty() && demo != "framework" && demo != "scroll") {
-        std::fprintf(stderr, "tamvo: unknown demo \"%s\" (there are: framework, scroll)\n", demo.c_str());
+    if (!demo.empty() && demo != "engine" && demo != "framework" && demo != "scroll") {
+        std::fprintf(stderr, "tamvo: unknown demo \"%s\" (there are: engine, framework, scroll)\n", demo.c_str());
         return 2;
     }
 
     CommandLine options;
     std::string error;
     if (!tamvo::desktop::parseCommandLine(static_cast<int>(args.size()), args.data(), &options, &error)) {
-        std::fprintf(stderr, "tamvo: %s\n%s  --demo framework  the node framework demo scene\n  --demo scroll     the scroll lists and track bar\n", error.c_str(),
+        std::fprintf(stderr, "tamvo: %s\n%s  --demo engine     the engine demo scene\n  --demo framework  the node framework demo scene\n  --demo scroll     the scroll lists and track bar\n", error.c_str(),
                      tamvo::desktop::commandLineUsage());
         return 2;
     }
@@ -131,8 +132,12 @@ int main(int argc, char** argv) {
             app = std::make_unique<tamvo::desktop::DemoFrameworkApp>(options);
         } else if (demo == "scroll") {
             app = std::make_unique<tamvo::desktop::DemoScrollApp>(options);
-        } else {
+        } else if (demo == "engine" || !options.skeleton.empty() || !options.layout.empty()) {
+            // The engine demo and the viewers.
             app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
+        } else {
+            // The game's own start-up: launch steps, splash, welcome.
+            app = std::make_unique<tamvo::desktop::DesktopGameApp>(options);
         }
         RunOptions run;
         run.maxFrames = options.frames;

@@ -5,11 +5,10 @@
 #include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
+#include "components/snapshot/KSSnapshotLayer.h"
+#include "components/toolbar/KSPopupMenu.h"
+#include "framework/layout/HZLayerJson.h"
 #include "framework/node/HZLayer.h"
-
-class HZLayerJson;
-class KSPopupMenu;
-class KSSnapshotLayer;
 
 // The root layer of every game scene. It measures the screen once, holds a layer for the
 // user-interface controls above the content (z 1000), loads the scene's layout, starts the

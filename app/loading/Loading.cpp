@@ -155,13 +155,19 @@ void Loading::createAndShowNextScene() {
     removeListeners();
     engine::RefPtr<Loading> keepAlive(this);
     _nextScene = createNextSceneNode(_nextGameNumber, _nextSceneData.release());
+    handOverWhenDue();
+}
+
+void Loading::handOverWhenDue() {
     const int64_t elapsed = HZUtils::millisecond() - _startTime;
     if (elapsed >= kMinimumMs) {
         showNextScene(_nextScene.get());
         return;
     }
-    scheduleOnce([this](float) { showNextScene(_nextScene.get()); },
-                 static_cast<float>(kMinimumMs - elapsed) / 1000.0f, kHandOverKey);
+    // Checked again when the wait is over: the frame after a long build credits the scheduler
+    // with time that passed before this wait began, so the wait alone may end early.
+    scheduleOnce([this](float) { handOverWhenDue(); }, static_cast<float>(kMinimumMs - elapsed) / 1000.0f,
+                 kHandOverKey);
 }
 
 void Loading::showNextScene(engine::Node* node) {

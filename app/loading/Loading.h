@@ -59,6 +59,8 @@ protected:
     void loadNextSceneResources();
     void loadNextSceneSound();
     void createAndShowNextScene();
+    // Hands the built scene over once 500 ms have passed since the end of the fade-in.
+    void handOverWhenDue();
     void showNextScene(engine::Node* node);
     void removeListeners();
 

@@ -30,6 +30,7 @@
 #include "platform/desktop/DemoFrameworkScene.h"
 #include "platform/desktop/DemoScrollScene.h"
 #include "platform/desktop/DemoPaintScene.h"
+#include "platform/desktop/DesktopGameApp.h"
 #include "platform/desktop/EngineTestApp.h"
 #include "platform/desktop/bridge/DesktopBridge.h"
 
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
          {&options.skeleton, &options.atlas, &options.particle, &options.spriteFrames, &options.font, &options.map}) {
         *file = fromCurrentFolder(*file);
     }
-    if (options.list) {
+    if (options.list && !options.skeleton.empty()) {
         engine::spine::SkeletonViewerOptions viewer;
         viewer.skeletonFile = options.skeleton;
         viewer.atlasFile = options.atlas;
@@ -187,8 +188,12 @@ int main(int argc, char** argv) {
             app = std::make_unique<tamvo::desktop::DemoEffectsApp>(options);
         } else if (options.demo == "paint") {
             app = std::make_unique<tamvo::desktop::DemoPaintApp>(options);
-        } else {
+        } else if (options.demo == "engine" || !options.viewer().empty()) {
+            // The engine demo and the viewers.
             app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
+        } else {
+            // The game's own start-up: launch steps, splash, welcome.
+            app = std::make_unique<tamvo::desktop::DesktopGameApp>(options);
         }
         RunOptions run;
         run.maxFrames = options.frames;

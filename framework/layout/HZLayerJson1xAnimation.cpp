@@ -53,7 +53,8 @@ engine::Action* HZLayerJson1x::readJsonNodeAnimation(Node* node, const JsonItem*
     for (const JsonItem* frame = frames ? frames->getChild() : nullptr; frame; frame = frame->getNext()) {
         if (!frame->isObject()) continue;
         const int id = engine::jsonGetInt(frame, "frameid", 0);
-        if (FiniteTimeAction* step = readJsonNodeAnimationFrame(node, frame, static_cast<float>(id - previous) * unitTime))
+        const double frames = static_cast<double>(id) - previous;
+        if (FiniteTimeAction* step = readJsonNodeAnimationFrame(node, frame, static_cast<float>(frames * unitTime)))
             steps.push_back(step);
         previous = id;
     }

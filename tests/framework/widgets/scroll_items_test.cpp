@@ -56,7 +56,8 @@ TEST_F(ScrollItemsTest, ItemsAreAskedBeforeTheListWithoutSwallowing) {
 
 TEST_F(ScrollItemsTest, RemovingItemTwoOfFive) {
     HZHScrollLayer* list = horizontalList(5);
-    engine::Node* third = list->getItem(2)->getContentNode();
+    // Held here: the removal lets go of the item and its node.
+    engine::RefPtr<engine::Node> third(list->getItem(2)->getContentNode());
     engine::Node* fourth = list->getItem(3)->getContentNode();
     int done = 0;
     list->removeItem(2, 0.3f, true, [&done](engine::Node*) { ++done; });
@@ -72,7 +73,7 @@ TEST_F(ScrollItemsTest, RemovingItemTwoOfFive) {
     EXPECT_FLOAT_EQ(fourth->getPositionX(), 250.0f);
     EXPECT_FLOAT_EQ(list->getContentLengthX(), 400.0f);
     list->removeItem(7, 0.3f, true);
-    list->removeItem(static_cast<engine::Node*>(third), 0.3f, true);  // not in the list any more
+    list->removeItem(third.get(), 0.3f, true);  // not in the list any more
     EXPECT_EQ(list->getItemCount(), 4);
 }
 

@@ -126,10 +126,9 @@ TEST_F(LoadingTest, TheSwitchReleasesInOrderAndPreloadsTheCommonSoundsAgain) {
 
 TEST_F(LoadingTest, TheBackKeyIsOffAndTouchesAreSwallowedWhileLoading) {
     std::vector<int> heard;
-    KSToolbar* toolbar = KSToolbar::createBackKey([&] { heard.push_back(1); });
     ASSERT_TRUE(Loading::gotoScene(4));
     ASSERT_TRUE(untilLoadingShown());
-    Loading::getActiveLoading()->addChild(toolbar);
+    Loading::getActiveLoading()->addChild(KSToolbar::createBackKey([&] { heard.push_back(1); }));
     harness().step();
     harness().pressBack();
     EXPECT_TRUE(heard.empty());

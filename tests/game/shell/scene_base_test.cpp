@@ -165,11 +165,11 @@ TEST_F(SceneBaseTest, ThePopupReportsTheChosenBookOnce) {
     Popup::show(1, [&](int item) { chosen.push_back(item); });
     harness().run(1.0);
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    KSModalDialog* dialog = nullptr;
+    engine::RefPtr<KSModalDialog> dialog;
     for (engine::Node* child : running->getChildren()) {
         if (auto* d = dynamic_cast<KSModalDialog*>(child)) dialog = d;
     }
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog.get(), nullptr);
     auto* popup = static_cast<Popup*>(dialog->getContentNode());
     EXPECT_EQ(popup->getPopupTag(), 1);
     engine::Node* third = popup->getLayout()->getSubNode("book03");

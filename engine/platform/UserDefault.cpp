@@ -216,8 +216,11 @@ void UserDefault::load() {
     // Non-blocking: a FIFO at the path must not hold the start up.
     int fd = ::open(_filePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) ENGINE_LOGE(kTag, "cannot read %s: %s", _filePath.c_str(), std::strerror(errno));
-        return;  // ENOENT: first run, nothing stored
+        if (errno == ENOENT) return;  // first run, nothing stored
+        ENGINE_LOGE(kTag, "cannot read %s: %s; it is left as it is and changes are not saved", _filePath.c_str(),
+                    std::strerror(errno));
+        _unreadable = true;
+        return;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
@@ -236,9 +239,11 @@ void UserDefault::load() {
     int readErrno = errno;
     ::close(fd);
     if (!readOk) {
-        // Nothing is known about the content: no flush may replace it before the user has
-        // changed a setting.
-        ENGINE_LOGE(kTag, "cannot read %s: %s", _filePath.c_str(), std::strerror(readErrno));
+        // Nothing is known about the content, so nothing may replace it: this run's changes
+        // stay in memory only.
+        ENGINE_LOGE(kTag, "cannot read %s: %s; it is left as it is and changes are not saved", _filePath.c_str(),
+                    std::strerror(readErrno));
+        _unreadable = true;
         return;
     }
     std::string error;
@@ -358,6 +363,10 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 bool UserDefault::flush() {
     std::lock_guard lock(_mutex);
     if (!_dirty) return true;
+    if (_unreadable) {
+        ENGINE_LOGE(kTag, "not saved: %s could not be read at start", _filePath.c_str());
+        return false;
+    }
 
     SettingsLock fileLock(_filePath);
     if (!fileLock.held()) {

@@ -21,7 +21,8 @@ namespace engine {
 // A file that does not parse is reported (one log line) and the entries read whole before the
 // fault are kept; the next flush first saves the broken file's bytes beside it as
 // "UserDefault.xml.broken" (or "…broken-2", "…broken-3", … when that exists) and then writes
-// the store. A settings path that is a folder is reported and nothing can be saved.
+// the store. A settings path that is a folder is reported and nothing can be saved; a file
+// that exists but cannot be read is reported and never replaced.
 //
 // Getters return the given default when the key is missing or its stored text does not read
 // as the requested type. Values are kept as text, so a value set with one type can be read
@@ -73,6 +74,8 @@ private:
     // the first flush has saved them beside the store.
     std::vector<uint8_t> _brokenBytes;
     bool _brokenPending = false;
+    // The file exists but could not be read: it is never replaced.
+    bool _unreadable = false;
     uint64_t _brokenDevice = 0;
     uint64_t _brokenInode = 0;
 };

@@ -214,6 +214,23 @@ TEST_F(UserDefaultTest, SettingsPathThatIsAFolderIsReported) {
     ASSERT_TRUE(FileUtils::getInstance()->removeDirectory(folder.path() + "UserDefault.xml"));
 }
 
+TEST_F(UserDefaultTest, SettingsFileThatCannotBeReadIsNeverReplaced) {
+    UserDefault::destroyInstance();
+    // A link to itself: there, but no read gets through it (whoever runs the test).
+    const std::string path = folder.path() + "UserDefault.xml";
+    ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0);
+    lines.clear();
+    UserDefault* ud = UserDefault::getInstance();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot read"), std::string::npos) << lines[0];
+    ud->setIntegerForKey("a", 1);
+    EXPECT_FALSE(ud->flush());
+    EXPECT_EQ(ud->getIntegerForKey("a"), 1);  // the change stays in memory
+    UserDefault::destroyInstance();
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    std::filesystem::remove(path);
+}
+
 TEST_F(UserDefaultTest, TemporariesOfAnInterruptedSaveAreRemovedAtStart) {
     UserDefault::destroyInstance();
     writeFile("UserDefault.xml", "<settings><value key=\"a\" v=\"1\"/></settings>");

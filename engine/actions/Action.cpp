@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 
 namespace {
 constexpr const char* kLogTag = "Action";
+}
+
+Action::Action() {
+    ActionManager::getInstance();
 }
 
 Action* Action::clone() const {

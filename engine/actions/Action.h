@@ -51,7 +51,8 @@ public:
     void setTag(int tag) { _tag = tag; }
 
 protected:
-    Action() = default;
+    // Makes sure the engine's action manager exists, so a node can run the action.
+    Action();
     ~Action() override = default;
 
     Node* _target = nullptr;

@@ -4,6 +4,8 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -22,6 +24,18 @@ void stopAndRelease(std::vector<Action*>& actions) {
     actions.clear();
 }
 }  // namespace
+
+ActionManager* ActionManager::getInstance() {
+    static ActionManager* instance = [] {
+        auto* manager = new ActionManager();
+        EngineContext& context = EngineContext::get();
+        context.getScheduler()->scheduleUpdate(manager, Scheduler::kPrioritySystem, false,
+                                               [manager](float dt) { manager->update(dt); });
+        context.setActionRunner(manager);
+        return manager;
+    }();
+    return instance;
+}
 
 ActionManager::~ActionManager() {
     removeAllActions();

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scene/ActionRunner.h"
+
 namespace engine {
 
 class Action;
@@ -24,8 +26,16 @@ class Node;
 // - a done action is stopped and removed exactly once;
 // - pausing a target stops stepping its remaining actions for this update.
 // Removing an action stops it (stop() is called once), whether or not it was done.
-class ActionManager {
+//
+// The engine's manager (getInstance()) is the action runner of the engine context: nodes run
+// their actions through it, and the context's scheduler steps it every frame at system
+// priority. Other managers can be made and stepped by hand.
+class ActionManager final : public ActionRunner {
 public:
+    // The engine context's manager: made, installed and scheduled on first use, which is at
+    // the latest when the first action is constructed. Never destroyed. Main thread.
+    static ActionManager* getInstance();
+
     ActionManager() = default;
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -37,28 +47,28 @@ public:
     // state. Adding an action that is running (on any target,
     // also inside another action), a null action or a null target logs an error and changes
     // nothing; a finished or removed action may be added again.
-    void addAction(Action* action, Node* target, bool paused);
+    void addAction(Action* action, Node* target, bool paused) override;
 
     void removeAllActions();
-    void removeAllActionsFromTarget(Node* target);
+    void removeAllActionsFromTarget(Node* target) override;
     // Looks the action up under its original target.
-    void removeAction(Action* action);
+    void removeAction(Action* action) override;
     // Removes the first action with that tag on that target.
-    void removeActionByTag(int tag, Node* target);
-    void removeAllActionsByTag(int tag, Node* target);
+    void removeActionByTag(int tag, Node* target) override;
+    void removeAllActionsByTag(int tag, Node* target) override;
 
     // The first running action with that tag on that target, or nullptr.
-    Action* getActionByTag(int tag, const Node* target) const;
+    Action* getActionByTag(int tag, const Node* target) const override;
     // Counts the actions started on the target and not yet removed (also those added during
     // the current update()).
-    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
-    size_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
+    size_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const override;
 
     // A pause is remembered also for a target without actions, until resumeTarget or
     // removeAllActionsFromTarget (which forgets the target, as the scheduler's
     // unscheduleAllForTarget does).
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void pauseTarget(Node* target) override;
+    void resumeTarget(Node* target) override;
     bool isTargetPaused(const Node* target) const;
     // Pauses every target that has running actions and is not paused yet; returns them so the
     // caller can resume exactly those. The pointers are not retained.

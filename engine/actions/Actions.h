@@ -3,6 +3,7 @@
 // Every action of the engine, for code that builds animations.
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Animate.h"
 #include "engine/actions/ColorActions.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseActions.h"

@@ -1,13 +1,15 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
+#include <sys/stat.h>
+
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundProbe.h"
-#include "engine/audio/sdl/MixerDevice.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -21,9 +23,9 @@ struct Instance {
     float effective = 1.0f;
     bool ignoreAll = false;
     bool paused = false;
-    int channel = -1;            // cached instances: the mixer channel
-    Mix_Chunk* chunk = nullptr;  // cached instances: the shared decoded sound (not owned)
-    Mix_Music* music = nullptr;  // streamed instances: their own stream (owned)
+    int voice = -1;                               // cached instances: the device voice
+    AudioDevice::Sound* sound = nullptr;          // cached instances: the shared decoded sound
+    std::unique_ptr<AudioDevice::Stream> stream;  // streamed instances: their own stream
     AudioEngine::FinishCallback onFinish;
 };
 
@@ -31,10 +33,12 @@ enum class DeviceStatus { Closed, Open, Failed };
 
 struct EngineData {
     DeviceStatus status = DeviceStatus::Closed;
+    std::unique_ptr<AudioDevice> device;  // made on first use when none was set
+    AudioEngine::PathResolver resolver;
     std::unordered_map<int, Instance> instances;
-    std::unordered_map<std::string, Mix_Chunk*> chunks;  // resolved path → decoded sound
-    std::unordered_map<std::string, bool> longSounds;    // resolved path → streamed
-    int nextId = 0;                                      // survives end(): ids never repeat within a run
+    std::unordered_map<std::string, std::unique_ptr<AudioDevice::Sound>> sounds;  // resolved path → decoded
+    std::unordered_map<std::string, bool> longSounds;                             // resolved path → streamed
+    int nextId = 0;  // survives end(): ids never repeat within a run
     float factor = 1.0f;
     std::vector<int> finishedScratch;
 };
@@ -44,8 +48,10 @@ EngineData& state() {
     return s;
 }
 
-MixerDevice& mixer() {
-    return MixerDevice::instance();
+AudioDevice& device() {
+    EngineData& s = state();
+    if (!s.device) s.device = makeMixerAudioDevice();
+    return *s.device;
 }
 
 float clamp01(float value) {
@@ -58,7 +64,7 @@ bool ensureOpen() {
     if (s.status == DeviceStatus::Open) return true;
     if (s.status == DeviceStatus::Failed) return false;
     std::string error;
-    if (!mixer().open(&error)) {
+    if (!device().open(&error)) {
         ENGINE_LOGE(kTag, "cannot open the audio device, sound is off: %s", error.c_str());
         s.status = DeviceStatus::Failed;
         return false;
@@ -73,9 +79,16 @@ Instance* findInstance(int id) {
     return it == state().instances.end() ? nullptr : &it->second;
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::string resolve(const std::string& file) {
     if (file.empty()) return {};
-    return FileUtils::getInstance()->fullPathForFilename(file);
+    const AudioEngine::PathResolver& resolver = state().resolver;
+    if (resolver) return resolver(file);
+    return isRegularFile(file) ? file : std::string();
 }
 
 bool isLong(const std::string& path) {
@@ -88,51 +101,50 @@ bool isLong(const std::string& path) {
 }
 
 // The decoded sound of `path`, decoding it on first use; nullptr (error set) when it fails.
-Mix_Chunk* cachedChunk(const std::string& path, std::string* outError) {
-    auto& chunks = state().chunks;
-    auto it = chunks.find(path);
-    if (it != chunks.end()) return it->second;
-    Mix_Chunk* chunk = mixer().loadChunk(path, outError);
-    if (chunk) chunks.emplace(path, chunk);
-    return chunk;
+AudioDevice::Sound* cachedSound(const std::string& path, std::string* outError) {
+    auto& sounds = state().sounds;
+    auto it = sounds.find(path);
+    if (it != sounds.end()) return it->second.get();
+    std::unique_ptr<AudioDevice::Sound> sound = device().loadSound(path, outError);
+    if (!sound) return nullptr;
+    return sounds.emplace(path, std::move(sound)).first->second.get();
 }
 
 void applyVolume(Instance& instance) {
     instance.effective = instance.ignoreAll ? instance.volume : instance.volume * state().factor;
-    if (instance.music) {
-        mixer().setMusicVolume(instance.effective);
+    if (instance.stream) {
+        device().setStreamVolume(instance.effective);
     } else {
-        mixer().setChannelVolume(instance.channel, instance.effective);
+        device().setVoiceVolume(instance.voice, instance.effective);
     }
 }
 
 // Silences the instance's sound and frees what it owns; the caller erases the record.
 void halt(Instance& instance) {
-    if (instance.music) {
-        mixer().haltMusic();
-        mixer().freeMusic(instance.music);
-        instance.music = nullptr;
+    if (instance.stream) {
+        device().haltStream();
+        instance.stream.reset();
     } else {
-        mixer().haltChannel(instance.channel);
+        device().haltVoice(instance.voice);
     }
 }
 
 void pauseInstance(Instance& instance) {
     if (instance.paused) return;
-    if (instance.music) {
-        mixer().pauseMusic();
+    if (instance.stream) {
+        device().pauseStream();
     } else {
-        mixer().pauseChannel(instance.channel);
+        device().pauseVoice(instance.voice);
     }
     instance.paused = true;
 }
 
 void resumeInstance(Instance& instance) {
     if (!instance.paused) return;
-    if (instance.music) {
-        mixer().resumeMusic();
+    if (instance.stream) {
+        device().resumeStream();
     } else {
-        mixer().resumeChannel(instance.channel);
+        device().resumeVoice(instance.voice);
     }
     instance.paused = false;
 }
@@ -151,14 +163,23 @@ void AudioEngine::end() {
     EngineData& s = state();
     if (s.status == DeviceStatus::Open) {
         for (auto& [id, instance] : s.instances) halt(instance);
-        for (auto& [path, chunk] : s.chunks) mixer().freeChunk(chunk);
-        mixer().close();
     }
+    // Sounds and streams go before the device closes.
     s.instances.clear();
-    s.chunks.clear();
+    s.sounds.clear();
+    if (s.status == DeviceStatus::Open) device().close();
     s.longSounds.clear();
     s.factor = 1.0f;
     s.status = DeviceStatus::Closed;
+}
+
+void AudioEngine::setDevice(std::unique_ptr<AudioDevice> newDevice) {
+    end();
+    state().device = std::move(newDevice);
+}
+
+void AudioEngine::setPathResolver(PathResolver resolver) {
+    state().resolver = std::move(resolver);
 }
 
 int AudioEngine::play(const std::string& file, bool loop, float volume, bool ignoreAll) {
@@ -178,25 +199,24 @@ int AudioEngine::play(const std::string& file, bool loop, float volume, bool ign
 
     std::string error;
     int id = s.nextId;
-    if (isLong(path) && !mixer().isMusicBusy()) {
-        instance.music = mixer().loadMusic(path, &error);
-        if (!instance.music) {
+    if (isLong(path) && !device().isStreamBusy()) {
+        instance.stream = device().openStream(path, &error);
+        if (!instance.stream) {
             ENGINE_LOGD(kTag, "play: cannot open \"%s\": %s", file.c_str(), error.c_str());
             return kInvalidId;
         }
-        if (!mixer().playMusic(instance.music, loop, instance.effective, id, &error)) {
-            mixer().freeMusic(instance.music);
+        if (!device().playStream(instance.stream.get(), loop, instance.effective, id, &error)) {
             ENGINE_LOGD(kTag, "play: cannot start \"%s\": %s", file.c_str(), error.c_str());
             return kInvalidId;
         }
     } else {
-        instance.chunk = cachedChunk(path, &error);
-        if (!instance.chunk) {
+        instance.sound = cachedSound(path, &error);
+        if (!instance.sound) {
             ENGINE_LOGD(kTag, "play: cannot decode \"%s\": %s", file.c_str(), error.c_str());
             return kInvalidId;
         }
-        instance.channel = mixer().playChunk(instance.chunk, loop, instance.effective, id, &error);
-        if (instance.channel < 0) {
+        instance.voice = device().playSound(instance.sound, loop, instance.effective, id, &error);
+        if (instance.voice < 0) {
             ENGINE_LOGD(kTag, "play: cannot start \"%s\": %s", file.c_str(), error.c_str());
             return kInvalidId;
         }
@@ -280,7 +300,7 @@ AudioState AudioEngine::getState(int id) {
 
 bool AudioEngine::isStreaming(int id) {
     Instance* instance = findInstance(id);
-    return instance && instance->music;
+    return instance && instance->stream;
 }
 
 void AudioEngine::setVolume(int id, float volume) {
@@ -338,7 +358,7 @@ void AudioEngine::preload(const std::string& file, PreloadCallback callback) {
             ENGINE_LOGD(kTag, "preload: sound file not found: \"%s\"", file.c_str());
         } else if (isLong(path)) {
             ok = true;
-        } else if (cachedChunk(path, &error)) {
+        } else if (cachedSound(path, &error)) {
             ok = true;
         } else {
             ENGINE_LOGD(kTag, "preload: cannot decode \"%s\": %s", file.c_str(), error.c_str());
@@ -353,34 +373,32 @@ void AudioEngine::uncache(const std::string& file) {
     std::string path = resolve(file);
     if (path.empty()) path = file;
     s.longSounds.erase(path);
-    auto cached = s.chunks.find(path);
-    if (cached == s.chunks.end()) return;
-    Mix_Chunk* chunk = cached->second;
+    auto cached = s.sounds.find(path);
+    if (cached == s.sounds.end()) return;
+    AudioDevice::Sound* sound = cached->second.get();
     for (auto it = s.instances.begin(); it != s.instances.end();) {
-        if (it->second.chunk == chunk) {
+        if (it->second.sound == sound) {
             halt(it->second);
             it = s.instances.erase(it);
         } else {
             ++it;
         }
     }
-    s.chunks.erase(cached);
-    mixer().freeChunk(chunk);
+    s.sounds.erase(cached);
 }
 
 void AudioEngine::uncacheAll() {
     EngineData& s = state();
     if (s.status != DeviceStatus::Open) return;
     for (auto it = s.instances.begin(); it != s.instances.end();) {
-        if (it->second.chunk) {
+        if (it->second.sound) {
             halt(it->second);
             it = s.instances.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& [path, chunk] : s.chunks) mixer().freeChunk(chunk);
-    s.chunks.clear();
+    s.sounds.clear();
     s.longSounds.clear();
 }
 
@@ -389,13 +407,12 @@ void AudioEngine::update() {
     if (s.status != DeviceStatus::Open) return;
     std::vector<int> finished;
     finished.swap(s.finishedScratch);
-    mixer().takeFinished(&finished);
+    device().takeFinished(&finished);
     for (int id : finished) {
         auto it = s.instances.find(id);
         if (it == s.instances.end()) continue;
         FinishCallback callback = std::move(it->second.onFinish);
         std::string file = std::move(it->second.file);
-        mixer().freeMusic(it->second.music);
         s.instances.erase(it);
         // The callback may play, stop or end anything: nothing here is held across it.
         if (callback) callback(id, file);

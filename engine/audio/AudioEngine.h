@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class AudioDevice;
 
 enum class AudioState : int {
     Error = -1,        // no such instance, or the audio device is not available
@@ -13,7 +16,8 @@ enum class AudioState : int {
     Paused = 2,
 };
 
-// Sound playback over SDL2_mixer, as one process-wide static interface.
+// Sound playback through an audio device (AudioDevice.h: SDL2_mixer by default, or the null
+// device on the engine clock), as one process-wide static interface.
 //
 // Every play() makes an instance with its own id. Ids increase and are never reused, so an id
 // whose instance has ended (stopped, finished, uncached) simply names nothing: every call with
@@ -38,13 +42,23 @@ enum class AudioState : int {
 // The audio device opens on first use. When it cannot be opened, one line is logged and every
 // call fails safely (-1, Error, -1.0) until end().
 //
-// Call everything from the main thread. File names are resolved through FileUtils.
+// Call everything from the main thread. File names are resolved through the path resolver
+// (the platform installs its file utilities' search paths); without one they are file-system
+// paths.
 class AudioEngine {
 public:
     static constexpr int kInvalidId = -1;
 
     using FinishCallback = std::function<void(int id, const std::string& file)>;
     using PreloadCallback = std::function<void(bool success)>;
+    // The full path of a file name, "" when there is no such file.
+    using PathResolver = std::function<std::string(const std::string& file)>;
+
+    // Ends the current device (as end() does) and plays through `device` from the next call;
+    // nullptr goes back to the SDL2_mixer device.
+    static void setDevice(std::unique_ptr<AudioDevice> device);
+    // An empty resolver goes back to plain file-system paths.
+    static void setPathResolver(PathResolver resolver);
 
     // Opens the device if needed; false when it cannot be opened.
     static bool lazyInit();
@@ -104,7 +118,7 @@ public:
     static void uncacheAll();
 
     // Delivers the finishes reported since the last call: removes those instances and runs
-    // their callbacks. Called by the main loop once per frame.
+    // their callbacks. Run once per frame by the engine (a frame task of the engine context).
     static void update();
 };
 

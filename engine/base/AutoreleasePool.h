@@ -7,7 +7,7 @@ namespace engine {
 
 class Ref;
 
-// Objects handed over by `Ref::autorelease()`; the director drains the current pool once per
+// Objects handed over by `Ref::autorelease()`; the frame loop drains the current pool once per
 // frame, after rendering. Pools nest: a pushed pool collects until it is popped (and drained).
 class AutoreleasePool {
 public:

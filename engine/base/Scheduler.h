@@ -109,7 +109,7 @@ public:
     // Thread-safe: queues `function` to run on the main thread at the start of the next
     // update(), in queueing order.
     void performFunctionInMainThread(std::function<void()> function);
-    // Runs the queued functions now (main thread); the director calls it when it does not tick.
+    // Runs the queued functions now (main thread); the frame loop calls it while it does not tick.
     void runFunctionsFromOtherThreads();
     void removeAllFunctionsToBePerformedInMainThread();
 

@@ -1,6 +1,7 @@
 #include "engine/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Log.h"
@@ -11,58 +12,12 @@
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouch.h"
 #include "engine/events/EventTouch.h"
-#include "engine/scene/Node.h"  // inline accessors only (see the header)
+#include "engine/events/SceneGraphOrder.h"
 
 namespace engine {
 
 namespace {
 constexpr const char* kTag = "EventDispatcher";
-
-bool drawsBefore(const Node* a, const Node* b) {
-    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
-    return a->getOrderOfArrival() < b->getOrderOfArrival();
-}
-
-// Numbers the nodes that have listeners in the order a visit of the tree reaches them (the
-// draw order before global z): negative-z children, the node, the other children.
-class VisitOrder {
-public:
-    explicit VisitOrder(const std::unordered_map<Node*, std::vector<EventListener*>>& interesting)
-        : _interesting(interesting) {}
-
-    void walk(const Node* node) {
-        const std::vector<Node*>& children = node->getChildren();
-        // Children are usually sorted already by the last visit; only copy when not.
-        std::vector<Node*> sorted;
-        const std::vector<Node*>* order = &children;
-        if (!std::is_sorted(children.begin(), children.end(), drawsBefore)) {
-            sorted = children;
-            std::sort(sorted.begin(), sorted.end(), drawsBefore);
-            order = &sorted;
-        }
-        size_t i = 0;
-        for (; i < order->size() && (*order)[i]->getLocalZOrder() < 0; ++i) walk((*order)[i]);
-        if (_interesting.count(const_cast<Node*>(node))) _index[node] = _next++;
-        for (; i < order->size(); ++i) walk((*order)[i]);
-    }
-
-    size_t indexOf(const Node* node) const {
-        auto it = _index.find(node);
-        return it == _index.end() ? 0 : it->second;
-    }
-
-private:
-    const std::unordered_map<Node*, std::vector<EventListener*>>& _interesting;
-    std::unordered_map<const Node*, size_t> _index;
-    size_t _next = 1;
-};
-
-bool isCallable(const EventListener* listener) {
-    if (!listener->isRegistered() || !listener->isEnabled() || listener->isPaused()) return false;
-    const Node* node = listener->getAssociatedNode();
-    if (node && !node->isRunning()) return false;
-    return listener->checkAvailable();
-}
 }  // namespace
 
 EventDispatcher::EventDispatcher() = default;
@@ -75,7 +30,9 @@ EventDispatcher::~EventDispatcher() {
     for (const RefPtr<EventListener>& listener : listeners) {
         listener->_registered = false;
         listener->_node = nullptr;
+        listener->_handleSlot = UINT32_MAX;
     }
+    _handleSlots.clear();
     listeners.clear();
     _retired.clear();
 }
@@ -89,9 +46,24 @@ bool EventDispatcher::registerListener(EventListener* listener) {
     return true;
 }
 
+bool EventDispatcher::isNodeRunning(const Node* node) const {
+    return _sceneGraphOrder && _sceneGraphOrder->isRunning(node);
+}
+
+bool EventDispatcher::isCallable(const EventListener* listener) const {
+    if (!listener->isRegistered() || !listener->isEnabled() || listener->isPaused()) return false;
+    const Node* node = listener->getAssociatedNode();
+    if (node && !isNodeRunning(node)) return false;
+    return listener->checkAvailable();
+}
+
 bool EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) {
         ENGINE_LOGE(kTag, "addEventListenerWithSceneGraphPriority: null %s", listener ? "node" : "listener");
+        return false;
+    }
+    if (!_sceneGraphOrder) {
+        ENGINE_LOGE(kTag, "addEventListenerWithSceneGraphPriority: no scene graph is installed");
         return false;
     }
     if (listener->_registered) {
@@ -132,17 +104,47 @@ bool EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     return registerListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             std::function<void(EventCustom*)> callback) {
+EventListenerHandle EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                            std::function<void(EventCustom*)> callback) {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, std::move(callback));
-    if (!listener || !addEventListenerWithFixedPriority(listener, 1)) return nullptr;
-    return listener;
+    if (!listener || !addEventListenerWithFixedPriority(listener, 1)) return {};
+    uint32_t index;
+    if (!_freeHandleSlots.empty()) {
+        index = _freeHandleSlots.back();
+        _freeHandleSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(_handleSlots.size());
+        _handleSlots.emplace_back();
+    }
+    _handleSlots[index].listener = listener;
+    listener->_handleSlot = index;
+    return {index, _handleSlots[index].generation};
+}
+
+EventListenerCustom* EventDispatcher::getCustomEventListener(EventListenerHandle handle) const {
+    if (handle.index >= _handleSlots.size()) return nullptr;
+    const HandleSlot& slot = _handleSlots[handle.index];
+    return slot.generation == handle.generation ? slot.listener : nullptr;
+}
+
+bool EventDispatcher::removeEventListener(EventListenerHandle handle) {
+    EventListenerCustom* listener = getCustomEventListener(handle);
+    if (!listener || !listener->_registered) return false;
+    unregisterListener(listener);
+    return true;
 }
 
 void EventDispatcher::unregisterListener(EventListener* listener) {
     // Held until the end: its destruction may run callbacks' captures that call back into us.
     RefPtr<EventListener> keep(listener);
     listener->_registered = false;
+    if (listener->_handleSlot != UINT32_MAX) {
+        HandleSlot& slot = _handleSlots[listener->_handleSlot];
+        slot.listener = nullptr;
+        ++slot.generation;
+        _freeHandleSlots.push_back(listener->_handleSlot);
+        listener->_handleSlot = UINT32_MAX;
+    }
     if (Node* node = listener->_node) {
         auto it = _nodeListeners.find(node);
         if (it != _nodeListeners.end()) {
@@ -192,8 +194,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
             if (listener->_registered) unregisterListener(listener.get());
         }
     }
-    if (recursive) {
-        for (Node* child : target->getChildren()) removeEventListenersForTarget(child, true);
+    if (recursive && _sceneGraphOrder) {
+        for (Node* child : _sceneGraphOrder->getChildren(target)) removeEventListenersForTarget(child, true);
     }
 }
 
@@ -213,8 +215,8 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
     if (it != _nodeListeners.end()) {
         for (EventListener* listener : it->second) listener->_paused = true;
     }
-    if (recursive) {
-        for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
+    if (recursive && _sceneGraphOrder) {
+        for (Node* child : _sceneGraphOrder->getChildren(target)) pauseEventListenersForTarget(child, true);
     }
 }
 
@@ -224,8 +226,8 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
     if (it != _nodeListeners.end()) {
         for (EventListener* listener : it->second) listener->_paused = false;
     }
-    if (recursive) {
-        for (Node* child : target->getChildren()) resumeEventListenersForTarget(child, true);
+    if (recursive && _sceneGraphOrder) {
+        for (Node* child : _sceneGraphOrder->getChildren(target)) resumeEventListenersForTarget(child, true);
     }
 }
 
@@ -251,7 +253,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(const std::string&
     for (const RefPtr<EventListener>& listener : _listeners) {
         if (listener->_type != type || listener->_listenerId != listenerId) continue;
         if (listener->_node) {
-            if (listener->_node->isRunning()) sceneGraph.push_back(listener.get());
+            if (isNodeRunning(listener->_node)) sceneGraph.push_back(listener.get());
         } else if (listener->_fixedPriority < 0) {
             before.push_back(listener.get());
         } else {
@@ -266,21 +268,19 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(const std::string&
     std::sort(after.begin(), after.end(), byPriority);
 
     if (!sceneGraph.empty()) {
-        VisitOrder visitOrder(_nodeListeners);
-        std::unordered_set<const Node*> roots;
-        // Separate trees (rare: only while a scene is being built) are numbered one after the
-        // other in the order their first listener was registered.
+        // Nodes in the order of their first listener, ranked by the scene graph; listeners of
+        // one node keep their registration order.
+        std::vector<Node*> nodes;
+        std::unordered_set<const Node*> seen;
         for (const EventListener* listener : sceneGraph) {
-            const Node* root = listener->_node;
-            while (root->getParent()) root = root->getParent();
-            if (roots.insert(root).second) visitOrder.walk(root);
+            if (seen.insert(listener->_node).second) nodes.push_back(listener->_node);
         }
-        std::sort(sceneGraph.begin(), sceneGraph.end(), [&visitOrder](const EventListener* a, const EventListener* b) {
-            const Node* na = a->_node;
-            const Node* nb = b->_node;
-            if (na->getGlobalZOrder() != nb->getGlobalZOrder()) return na->getGlobalZOrder() > nb->getGlobalZOrder();
-            size_t ia = visitOrder.indexOf(na), ib = visitOrder.indexOf(nb);
-            if (ia != ib) return ia > ib;
+        _sceneGraphOrder->sortTopmostFirst(&nodes);
+        std::unordered_map<const Node*, size_t> rank;
+        for (size_t i = 0; i < nodes.size(); ++i) rank[nodes[i]] = i;
+        std::sort(sceneGraph.begin(), sceneGraph.end(), [&rank](const EventListener* a, const EventListener* b) {
+            size_t ra = rank[a->_node], rb = rank[b->_node];
+            if (ra != rb) return ra < rb;
             return a->_addOrder < b->_addOrder;
         });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,16 @@ class EventCustom;
 class EventListenerCustom;
 class EventTouch;
 class Node;
+class SceneGraphOrder;
+
+// A stale-safe reference to a custom listener the dispatcher made: once that listener is
+// removed (by the handle or any other way) the handle matches nothing, even after its slot is
+// reused, so removing through it again fails safely.
+struct EventListenerHandle {
+    uint32_t index = UINT32_MAX;
+    uint32_t generation = 0;
+    bool isNull() const { return index == UINT32_MAX; }
+};
 
 // Delivers events to listeners in one order for every kind of event:
 //   1. fixed priority < 0, ascending (equal priorities: earlier registration first);
@@ -29,8 +40,9 @@ class Node;
 // taken when it started, a listener added meanwhile first hears the next event, and a removed
 // one is never called again (it stays alive until the outermost dispatch returns).
 //
-// The dispatcher touches nodes only through their inline accessors, so this module links
-// without the scene module.
+// Nodes are opaque here: what the dispatcher needs to know of the scene graph (running state,
+// children, which node is on top) it asks the SceneGraphOrder the scene module installs.
+// Without one, scene-graph registration is refused.
 class EventDispatcher {
 public:
     EventDispatcher();
@@ -42,13 +54,17 @@ public:
     // registered listener, a null node, or fixed priority 0.
     bool addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     bool addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
-    // Registers a custom listener with fixed priority 1 and returns it (owned by the
-    // dispatcher; valid until removed).
-    EventListenerCustom* addCustomEventListener(const std::string& eventName,
-                                                std::function<void(EventCustom*)> callback);
+    // Registers a custom listener with fixed priority 1 (owned by the dispatcher) and returns
+    // its handle; a null handle (logged) for an empty callback.
+    EventListenerHandle addCustomEventListener(const std::string& eventName,
+                                               std::function<void(EventCustom*)> callback);
+    // The listener the handle names, nullptr once it was removed.
+    EventListenerCustom* getCustomEventListener(EventListenerHandle handle) const;
 
     // Unknown listeners are ignored.
     void removeEventListener(EventListener* listener);
+    // False (nothing removed) for a null or stale handle.
+    bool removeEventListener(EventListenerHandle handle);
     void removeEventListenersForType(EventListener::Type type);
     void removeEventListenersForTarget(Node* target, bool recursive = false);
     void removeCustomEventListeners(const std::string& eventName);
@@ -60,7 +76,11 @@ public:
     // Changes a fixed-priority listener's priority (0 refused).
     void setPriority(EventListener* listener, int fixedPriority);
 
-    // A disabled dispatcher delivers nothing (the director disables it during transitions).
+    // The scene module's view of its nodes (not owned; it outlives the dispatcher's use).
+    void setSceneGraphOrder(const SceneGraphOrder* order) { _sceneGraphOrder = order; }
+    const SceneGraphOrder* getSceneGraphOrder() const { return _sceneGraphOrder; }
+
+    // A disabled dispatcher delivers nothing (scene transitions disable it).
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
 
@@ -79,6 +99,8 @@ private:
     void dispatchTouchEvent(EventTouch* event);
     void dispatchToListeners(Event* event, const std::string& listenerId, EventListener::Type type);
     void endDispatch();
+    bool isNodeRunning(const Node* node) const;
+    bool isCallable(const EventListener* listener) const;
 
     std::vector<RefPtr<EventListener>> _listeners;
     std::unordered_map<Node*, std::vector<EventListener*>> _nodeListeners;
@@ -87,6 +109,16 @@ private:
     uint64_t _nextAddOrder = 1;
     int _dispatchDepth = 0;
     bool _enabled = true;
+    const SceneGraphOrder* _sceneGraphOrder = nullptr;
+
+    // Handles of the custom listeners made by addCustomEventListener; a slot is freed (its
+    // generation bumped) when its listener is unregistered.
+    struct HandleSlot {
+        EventListenerCustom* listener = nullptr;  // held through _listeners while registered
+        uint32_t generation = 0;
+    };
+    std::vector<HandleSlot> _handleSlots;
+    std::vector<uint32_t> _freeHandleSlots;
 };
 
 }  // namespace engine

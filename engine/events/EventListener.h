@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -55,7 +56,8 @@ private:
     bool _registered = false;
     Node* _node = nullptr;  // not retained: a node removes its listeners when destroyed
     int _fixedPriority = 0;
-    uint64_t _addOrder = 0;  // ties between equal fixed priorities: earlier first
+    uint64_t _addOrder = 0;             // ties between equal fixed priorities: earlier first
+    uint32_t _handleSlot = UINT32_MAX;  // the dispatcher's handle slot, for its own custom listeners
 };
 
 }  // namespace engine

@@ -97,7 +97,7 @@ bool base64DecodeQuiet(std::string_view text, std::vector<uint8_t>* out) {
 
 bool base64Decode(std::string_view text, std::vector<uint8_t>* out) {
     if (base64DecodeQuiet(text, out)) return true;
-    ENGINE_LOGD("Base64", "decode: %zu characters are not valid base64", text.size());
+    ENGINE_LOGW("Base64", "decode: %zu characters are not valid base64", text.size());
     return false;
 }
 

@@ -15,7 +15,7 @@ constexpr const char* kTag = "Inflate";
 InflateStatus fail(InflateStatus status, std::vector<uint8_t>* out, const char* why, size_t size, bool quiet) {
     out->clear();
     out->shrink_to_fit();
-    if (!quiet) ENGINE_LOGD(kTag, "inflateData: %s (%zu input bytes)", why, size);
+    if (!quiet) ENGINE_LOGW(kTag, "inflateData: %s (%zu input bytes)", why, size);
     return status;
 }
 

@@ -314,11 +314,11 @@ private:
 std::unique_ptr<JsonDocument> JsonDocument::create(std::string_view text) {
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        ENGINE_LOGD(kTag, "create: empty text");
+        ENGINE_LOGW(kTag, "create: empty text");
         return nullptr;
     }
     if (text.size() >= UINT32_MAX) {
-        ENGINE_LOGD(kTag, "create: text of %zu bytes is too large", text.size());
+        ENGINE_LOGW(kTag, "create: text of %zu bytes is too large", text.size());
         return nullptr;
     }
 
@@ -328,7 +328,7 @@ std::unique_ptr<JsonDocument> JsonDocument::create(std::string_view text) {
     document->_arena.reset(text.size() + 1 + bound * sizeof(JsonItem) + 2 * alignof(JsonItem) + 64);
     char* buffer = document->_arena.allocateArray<char>(text.size() + 1);
     if (!buffer) {
-        ENGINE_LOGD(kTag, "create: out of memory for %zu bytes", text.size());
+        ENGINE_LOGW(kTag, "create: out of memory for %zu bytes", text.size());
         return nullptr;
     }
     std::memcpy(buffer, text.data(), text.size());
@@ -340,21 +340,21 @@ std::unique_ptr<JsonDocument> JsonDocument::create(std::string_view text) {
     rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, builder);
     if (result.IsError()) {
         if (builder.depthExceeded()) {
-            ENGINE_LOGD(kTag, "create: nesting deeper than %d at offset %zu", kMaxDepth, result.Offset());
+            ENGINE_LOGW(kTag, "create: nesting deeper than %d at offset %zu", kMaxDepth, result.Offset());
         } else {
-            ENGINE_LOGD(kTag, "create: malformed JSON at offset %zu: %s", result.Offset(),
+            ENGINE_LOGW(kTag, "create: malformed JSON at offset %zu: %s", result.Offset(),
                         rapidjson::GetParseError_En(result.Code()));
         }
         return nullptr;
     }
     // The in-place stream stops at the first NUL byte; one inside the text is not JSON.
     if (stream.Tell() != text.size()) {
-        ENGINE_LOGD(kTag, "create: malformed JSON at offset %zu: NUL byte", stream.Tell());
+        ENGINE_LOGW(kTag, "create: malformed JSON at offset %zu: NUL byte", stream.Tell());
         return nullptr;
     }
     document->_root = builder.finish();
     if (!document->_root) {
-        ENGINE_LOGD(kTag, "create: out of memory");
+        ENGINE_LOGW(kTag, "create: out of memory");
         return nullptr;
     }
     document->_itemCount = builder.itemCount();

@@ -107,7 +107,7 @@ private:
     }
 
     PlistValue fail(const char* why) {
-        ENGINE_LOGD(kTag, "%s: not a property list: %s", _source, why);
+        ENGINE_LOGW(kTag, "%s: not a property list: %s", _source, why);
         return PlistValue();
     }
 
@@ -236,14 +236,14 @@ PlistValue PlistValue::readBytes(const void* data, size_t size) {
 
 PlistValue PlistValue::readBytesFrom(const void* data, size_t size, const char* source) {
     if (size == 0) {
-        ENGINE_LOGD(kTag, "%s: empty text", source);
+        ENGINE_LOGW(kTag, "%s: empty text", source);
         return PlistValue();
     }
     pugi::xml_document document;
     unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
     pugi::xml_parse_result result = document.load_buffer(data, size, options, pugi::encoding_auto);
     if (!result) {
-        ENGINE_LOGD(kTag, "%s: malformed XML at byte %td: %s", source, result.offset, result.description());
+        ENGINE_LOGW(kTag, "%s: malformed XML at byte %td: %s", source, result.offset, result.description());
         return PlistValue();
     }
     return PlistParser(source).parseDocument(document);
@@ -252,12 +252,12 @@ PlistValue PlistValue::readBytesFrom(const void* data, size_t size, const char* 
 PlistValue PlistValue::readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        ENGINE_LOGD(kTag, "readFile: cannot open \"%s\"", path.c_str());
+        ENGINE_LOGW(kTag, "readFile: cannot open \"%s\"", path.c_str());
         return PlistValue();
     }
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) {
-        ENGINE_LOGD(kTag, "readFile: cannot read \"%s\"", path.c_str());
+        ENGINE_LOGW(kTag, "readFile: cannot read \"%s\"", path.c_str());
         return PlistValue();
     }
     return readBytesFrom(bytes.data(), bytes.size(), path.c_str());

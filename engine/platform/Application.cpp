@@ -9,9 +9,10 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/platform/EngineContext.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/scene/Director.h"
 
 namespace engine {
 namespace {
@@ -52,17 +53,11 @@ Application* Application::getInstance() {
 }
 
 void Application::setAnimationInterval(double interval) {
-    if (!(interval > 0.0)) {
-        ENGINE_LOGE(kTag, "invalid animation interval %g", interval);
-        return;
-    }
-    _animationInterval = interval;
-    // The director passes its interval on to us as well; the guard ends the round trip.
-    if (_settingInterval) return;
-    _settingInterval = true;
-    Director* director = Director::getInstance();
-    if (director->getAnimationInterval() != interval) director->setAnimationInterval(interval);
-    _settingInterval = false;
+    EngineContext::get().getClock().setInterval(interval);
+}
+
+double Application::getAnimationInterval() const {
+    return EngineContext::get().getClock().getInterval();
 }
 
 void Application::enterBackground() {
@@ -110,29 +105,30 @@ int Application::run(const RunOptions& options) {
         ENGINE_LOGE(kTag, "the launch handler failed");
         return 1;
     }
-    Director* director = Director::getInstance();
-    GLView* view = director->getOpenGLView();
+    FrameLoop* loop = EngineContext::get().getFrameLoop();
+    GLView* view = loop ? loop->getOpenGLView() : nullptr;
     if (!view) {
         ENGINE_LOGE(kTag, "the launch handler installed no view");
         return 1;
     }
-    view->retain();  // the director may drop its view while the loop still asks it
+    view->retain();  // the frame loop may drop its view while we still ask it
 
     int64_t frames = 0;
     using SteadyClock = std::chrono::steady_clock;
     auto next = SteadyClock::now();
     while (!_quitRequested && !view->windowShouldClose()) {
-        // A stopped director neither draws nor reads events; keep reading them so the return
-        // to the foreground is noticed.
-        if (!director->isAnimating()) view->pollEvents();
-        director->mainLoop();
+        // A stopped loop neither draws nor reads events; keep reading them so the return to
+        // the foreground is noticed.
+        if (!loop->isAnimating()) view->pollEvents();
+        loop->mainLoop();
         ++frames;
         if (options.maxFrames > 0 && frames >= options.maxFrames) break;
         if (options.virtualTime) {
-            Clock::advance(_animationInterval);
+            Clock::advance(getAnimationInterval());
             continue;
         }
-        next += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(_animationInterval));
+        next +=
+            std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(getAnimationInterval()));
         auto now = SteadyClock::now();
         if (next > now) {
             std::this_thread::sleep_until(next);

@@ -41,10 +41,10 @@ struct RunOptions {
 // the instance returned by getInstance() (and destroying it clears that).
 //
 // Lifecycle: run() calls initGLContextAttrs(), then applicationDidFinishLaunching() (which
-// creates the view if there is none and starts the first scene), then loops one director frame
-// per animation interval until the window closes. The view reports focus loss and
-// minimising as applicationDidEnterBackground() and the return as
-// applicationWillEnterForeground(), each once per transition.
+// creates the view if there is none and starts the first scene), then runs one frame of the
+// engine context's frame loop (the director) per animation interval until the window closes.
+// The view reports focus loss and minimising as applicationDidEnterBackground() and the return
+// as applicationWillEnterForeground(), each once per transition.
 class Application {
 public:
     Application();
@@ -73,9 +73,9 @@ public:
     void enterForeground();
     bool isInBackground() const { return _inBackground; }
 
-    // Seconds between frames.
+    // Seconds between frames: the engine clock's interval, shared with the director.
     void setAnimationInterval(double interval);
-    double getAnimationInterval() const { return _animationInterval; }
+    double getAnimationInterval() const;
 
     // The device language, from the locale environment (LC_ALL, LC_MESSAGES, then LANG).
     LanguageType getCurrentLanguage() const;
@@ -83,10 +83,8 @@ public:
     std::string getCurrentLanguageCode() const;
 
 private:
-    double _animationInterval = 1.0 / 60.0;
     bool _quitRequested = false;
     bool _inBackground = false;
-    bool _settingInterval = false;
 };
 
 }  // namespace engine

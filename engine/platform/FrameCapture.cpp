@@ -11,7 +11,9 @@
 namespace engine {
 
 Image* captureFrameBuffer(int width, int height) {
-    if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide) {
+    // Checked before the read-back buffer is taken: the picture could not hold more.
+    if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide ||
+        static_cast<int64_t>(width) * height > Image::kMaxPixels) {
         ENGINE_LOGE("FrameCapture", "invalid capture size %dx%d", width, height);
         return nullptr;
     }

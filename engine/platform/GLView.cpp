@@ -12,7 +12,7 @@
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventTouch.h"
 #include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
+#include "engine/platform/EngineContext.h"
 
 namespace engine {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kTag = "GLView";
 
 EventDispatcher* dispatcher() {
-    return Director::getInstance()->getEventDispatcher();
+    return EngineContext::get().getEventDispatcher();
 }
 
 std::mutex g_attrsMutex;

@@ -96,7 +96,7 @@ public:
     Vec2 designToFrame(const Vec2& point) const;
 
     // --- input ------------------------------------------------------------------------------
-    // Touches and keys are dispatched at once through the director's event dispatcher.
+    // Touches and keys are dispatched at once through the engine context's event dispatcher.
     // `ids` are the platform's ids for the fingers, xs/ys are frame pixels. Each platform id is
     // given the lowest free engine touch id on began and keeps it until ended or cancelled;
     // updates for unknown ids are ignored. At most kMaxTouches fingers are tracked.

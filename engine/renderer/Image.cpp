@@ -1,9 +1,11 @@
 #include "engine/renderer/Image.h"
 
 #include <png.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,66 @@ std::string lowerExtension(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
+}
+
+// "II" little-endian or "MM" big-endian, then 42 (classic) or 43 (64-bit offsets).
+bool isTiffSignature(const uint8_t* d, size_t size) {
+    if (size < 8) return false;
+    if (d[0] == 'I' && d[1] == 'I') return (d[2] == 42 || d[2] == 43) && d[3] == 0;
+    if (d[0] == 'M' && d[1] == 'M') return d[2] == 0 && (d[3] == 42 || d[3] == 43);
+    return false;
+}
+
+// The TIFF library reads through these callbacks from a buffer in memory.
+struct TiffSource {
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t count) {
+    auto* src = static_cast<TiffSource*>(handle);
+    if (count <= 0 || src->offset >= src->size) return 0;
+    const size_t n = std::min(static_cast<size_t>(count), src->size - src->offset);
+    std::memcpy(buffer, src->data + src->offset, n);
+    src->offset += n;
+    return static_cast<tsize_t>(n);
+}
+
+tsize_t tiffWrite(thandle_t, tdata_t, tsize_t) {
+    return 0;
+}
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
+    auto* src = static_cast<TiffSource*>(handle);
+    uint64_t base = 0;
+    if (whence == SEEK_CUR) base = src->offset;
+    if (whence == SEEK_END) base = src->size;
+    // Seeking past the end is allowed (reads there return nothing); wrapping around is not.
+    if (offset > UINT64_MAX - base) return static_cast<toff_t>(-1);
+    const uint64_t target = base + offset;
+    if (target > SIZE_MAX) return static_cast<toff_t>(-1);
+    src->offset = static_cast<size_t>(target);
+    return target;
+}
+
+int tiffClose(thandle_t) {
+    return 0;
+}
+
+toff_t tiffSize(thandle_t handle) {
+    return static_cast<TiffSource*>(handle)->size;
+}
+
+int tiffMap(thandle_t, tdata_t*, toff_t*) {
+    return 0;
+}
+
+void tiffUnmap(thandle_t, tdata_t, toff_t) {}
+
+// The library's messages describe damaged input the caller is told about anyway.
+int tiffQuiet(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
 }
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
@@ -179,7 +241,7 @@ Image* Image::createWithImageFile(const std::string& path) {
 Image* Image::createWithImageData(const uint8_t* data, size_t size) {
     auto* image = new Image();
     if (!image->initWithImageData(data, size)) {
-        ENGINE_LOGW(kTag, "createWithImageData: not a decodable PNG or JPEG (%zu bytes)", size);
+        ENGINE_LOGW(kTag, "createWithImageData: not a decodable PNG, JPEG or TIFF (%zu bytes)", size);
         image->release();
         return nullptr;
     }
@@ -219,6 +281,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     if (!data || size < 4) return false;
     if (size >= 8 && png_sig_cmp(const_cast<png_bytep>(data), 0, 8) == 0) return decodePng(data, size);
     if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return decodeJpeg(data, size);
+    if (isTiffSignature(data, size)) return decodeTiff(data, size);
     return false;
 }
 
@@ -279,6 +342,53 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size) {
     _channels = 3;
     _premultiplied = false;
     _format = Format::Jpeg;
+    return true;
+}
+
+bool Image::decodeTiff(const uint8_t* data, size_t size) {
+    TiffSource source{data, size, 0};
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return false;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
+    // No single buffer (strip, tile, tag array) larger than the biggest picture allowed.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxPixels * 4));
+    TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                                   tiffUnmap, options);
+    TIFFOpenOptionsFree(options);
+    if (!tiff) return false;
+
+    uint32_t width = 0, height = 0;
+    uint16_t extraSamples = 0;
+    uint16_t* extraTypes = nullptr;
+    char why[1024] = "";
+    bool ok = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1 &&
+              TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1 && sizeAllowed(width, height) &&
+              TIFFRGBAImageOK(tiff, why) == 1;
+    std::vector<uint32_t> raster;
+    if (ok) {
+        raster.resize(static_cast<size_t>(width) * height);
+        ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
+    }
+    const bool alpha =
+        ok && TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes) == 1 && extraSamples > 0;
+    TIFFClose(tiff);
+    if (!ok) return false;
+
+    const int channels = alpha ? 4 : 3;
+    _pixels.resize(raster.size() * static_cast<size_t>(channels));
+    uint8_t* out = _pixels.data();
+    for (uint32_t pixel : raster) {
+        *out++ = static_cast<uint8_t>(TIFFGetR(pixel));
+        *out++ = static_cast<uint8_t>(TIFFGetG(pixel));
+        *out++ = static_cast<uint8_t>(TIFFGetB(pixel));
+        if (alpha) *out++ = static_cast<uint8_t>(TIFFGetA(pixel));
+    }
+    _width = static_cast<int>(width);
+    _height = static_cast<int>(height);
+    _channels = channels;
+    _premultiplied = alpha;  // the RGBA reader hands out associated alpha
+    _format = Format::Tiff;
     return true;
 }
 

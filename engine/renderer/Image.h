@@ -13,13 +13,14 @@ namespace engine {
 // Decoded pixels in memory: 8 bits per channel, RGBA (4 channels) or RGB (3 channels), rows
 // from the top of the picture down, as files store them.
 //
-// Decoding gives straight (not premultiplied) colour; isPremultipliedAlpha() tells whether
-// the colour channels have been multiplied by alpha (premultiplyAlpha(), or read back from a
-// render target). `new Image()` is owned by the caller (release() when done); the create…
+// PNG and JPEG decode to straight (not premultiplied) colour; TIFF decodes to premultiplied
+// colour (the TIFF library's RGBA reader associates alpha) and says so. isPremultipliedAlpha()
+// tells whether the colour channels have been multiplied by alpha (a TIFF, premultiplyAlpha(),
+// or read back from a render target). `new Image()` is owned by the caller (release() when done); the create…
 // factories return autoreleased images. Any thread; an Image is not shared while written.
 class Image : public Ref {
 public:
-    enum class Format { Unknown, Png, Jpeg, Raw };
+    enum class Format { Unknown, Png, Jpeg, Tiff, Raw };
 
     // Decoding refuses pictures larger than this on either side (and above kMaxPixels).
     static constexpr int kMaxSide = 16384;
@@ -34,7 +35,7 @@ public:
     // Each init replaces the current content; on failure the image is left empty and false is
     // returned (file-level failures write one log line; data-level ones are quiet).
     bool initWithImageFile(const std::string& path);
-    // PNG or JPEG, recognised by signature.
+    // PNG, JPEG or TIFF (either byte order), recognised by signature.
     bool initWithImageData(const uint8_t* data, size_t size);
     // `channels` 3 or 4; `size` must be at least width · height · channels.
     bool initWithRawData(const uint8_t* data, size_t size, int width, int height, int channels,
@@ -74,6 +75,7 @@ private:
     ~Image() override = default;
     bool decodePng(const uint8_t* data, size_t size);
     bool decodeJpeg(const uint8_t* data, size_t size);
+    bool decodeTiff(const uint8_t* data, size_t size);
     void reset();
 
     std::vector<uint8_t> _pixels;

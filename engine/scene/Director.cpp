@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
-#include "engine/actions/ActionManager.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/platform/Application.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/platform/EngineWiring.h"
 
 namespace engine {
 
@@ -22,33 +21,30 @@ constexpr const char* kTag = "Director";
 }  // namespace
 
 Director* Director::getInstance() {
-    // Never destroyed: nodes anywhere (caches, statics) may still unschedule or remove their
-    // listeners during process exit.
+    // Never destroyed, like the engine context it fronts.
     static Director* instance = new Director();
     return instance;
 }
 
-Director::Director()
-    : _scheduler(std::make_unique<Scheduler>()),
-      _actionManager(std::make_unique<ActionManager>()),
-      _eventDispatcher(std::make_unique<EventDispatcher>()) {
-    ActionManager* actionManager = _actionManager.get();
-    _scheduler->scheduleUpdate(actionManager, Scheduler::kPrioritySystem, false,
-                               [actionManager](float dt) { actionManager->update(dt); });
+Director::Director() : _context(sceneContext()) {
+    _context.setFrameLoop(this);
 }
 
-Director::~Director() = default;
+Director::~Director() {
+    if (_context.getFrameLoop() == this) _context.setFrameLoop(nullptr);
+}
 
 void Director::setOpenGLView(GLView* view) {
     if (view == _openGLView.get()) return;
     _openGLView = view;
     if (!view) return;
-    if (!_renderer) _renderer = std::make_unique<Renderer>();
+    Renderer* renderer = _context.ensureRenderer();
+    wireEngineServices();
     if (view->isOpenGLReady()) {
         Size win = getWinSize();
         view->setViewPortInPoints(0, 0, win.width, win.height);
     }
-    _renderer->setProjection(getProjection());
+    renderer->setProjection(getProjection());
     setNextDeltaTimeZero(true);
 }
 
@@ -155,48 +151,35 @@ void Director::mainLoop() {
     AutoreleasePool::current().clear();
 }
 
-void Director::calculateDeltaTime() {
-    double now = Clock::nowSeconds();
-    if (_nextDeltaTimeZero) {
-        _deltaTime = 0.0f;
-        _nextDeltaTimeZero = false;
-    } else {
-        double delta = now - _lastFrameSeconds;
-        if (delta < 0.0) delta = 0.0;
-        if (delta > kMaxFrameDelta) delta = _animationInterval;
-        _deltaTime = static_cast<float>(delta);
-    }
-    _lastFrameSeconds = now;
-}
-
 void Director::drawScene() {
-    calculateDeltaTime();
+    float dt = _context.getClock().beginFrame();
+    Scheduler* scheduler = _context.getScheduler();
     // The view is read first so this frame's logic sees this frame's input.
     if (_openGLView) _openGLView->pollEvents();
     if (_paused) {
-        _scheduler->runFunctionsFromOtherThreads();
+        scheduler->runFunctionsFromOtherThreads();
     } else {
-        _scheduler->update(_deltaTime);
+        scheduler->update(dt);
     }
     if (_nextScene) setNextScene();
-    // Sound finish callbacks arrive on the audio thread and are handed to the game here, also
-    // while the director is paused.
-    AudioEngine::update();
+    // Services that hand results to the game once per frame, also while it is paused (sound
+    // finish callbacks).
+    _context.runFrameTasks();
 
-    if (_renderer && _openGLView && _openGLView->isOpenGLReady()) {
+    Renderer* renderer = _context.getRenderer();
+    if (renderer && _openGLView && _openGLView->isOpenGLReady()) {
         Size win = getWinSize();
         // Render targets change the viewport; every frame starts from the screen's.
         _openGLView->setViewPortInPoints(0, 0, win.width, win.height);
-        _renderer->clear(_clearColor);
-        _renderer->setProjection(getProjection());
-        if (_runningScene) _runningScene->visit(_renderer.get(), Mat4::identity(), 0);
-        _renderer->render();
+        renderer->clear(_clearColor);
+        renderer->setProjection(getProjection());
+        if (_runningScene) _runningScene->visit(renderer, Mat4::identity(), 0);
+        renderer->render();
         _openGLView->swapBuffers();
-    } else if (_runningScene && _renderer) {
-        _runningScene->visit(_renderer.get(), Mat4::identity(), 0);
-        _renderer->discardQueues();
+    } else if (_runningScene && renderer) {
+        _runningScene->visit(renderer, Mat4::identity(), 0);
+        renderer->discardQueues();
     }
-    ++_totalFrames;
 }
 
 void Director::stopAnimation() {
@@ -249,15 +232,39 @@ void Director::purgeDirector() {
 }
 
 void Director::setAnimationInterval(double interval) {
-    if (!(interval > 0.0)) {
-        ENGINE_LOGE(kTag, "setAnimationInterval: invalid interval %g", interval);
-        return;
-    }
-    _animationInterval = interval;
-    Application* application = Application::getInstance();
-    if (application && application->getAnimationInterval() != interval) {
-        application->setAnimationInterval(interval);
-    }
+    _context.getClock().setInterval(interval);
+}
+
+double Director::getAnimationInterval() const {
+    return _context.getClock().getInterval();
+}
+
+float Director::getDeltaTime() const {
+    return _context.getClock().getDeltaTime();
+}
+
+void Director::setNextDeltaTimeZero(bool zero) {
+    _context.getClock().setNextDeltaZero(zero);
+}
+
+uint64_t Director::getTotalFrames() const {
+    return _context.getClock().getFrames();
+}
+
+Scheduler* Director::getScheduler() const {
+    return _context.getScheduler();
+}
+
+ActionRunner* Director::getActionManager() const {
+    return _context.getActionRunner();
+}
+
+EventDispatcher* Director::getEventDispatcher() const {
+    return _context.getEventDispatcher();
+}
+
+Renderer* Director::getRenderer() const {
+    return _context.getRenderer();
 }
 
 // --- sizes ------------------------------------------------------------------------------------

@@ -2,40 +2,45 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/base/FrameClock.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
+#include "engine/platform/FrameLoop.h"
 
 namespace engine {
 
-class ActionManager;
+class ActionRunner;
+class EngineContext;
 class EventDispatcher;
 class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
 
-// Runs the scenes and the frame loop. One per process (getInstance()), created on first use
-// with its scheduler, action manager and event dispatcher; the renderer comes with the view
-// (setOpenGLView), since it needs the GL context.
+// Runs the scenes and the frame loop: the façade the game calls. One per process
+// (getInstance()), created on first use. The scheduler, event dispatcher, action runner, frame
+// clock and renderer it hands out belong to the engine context (engine/platform/EngineContext.h),
+// which the lower modules read directly; the director installs itself there as the frame loop.
+// The renderer comes with the view (setOpenGLView), since it needs the GL context; setting the
+// first view also wires the engine's services once (engine/platform/EngineWiring.h).
 //
 // One frame (mainLoop):
-//   view events → scheduler (actions included) → scene switch → visit → render → swap
-//   → autorelease pool drained.
+//   view events → scheduler (actions included) → scene switch → frame tasks (audio) → visit
+//   → render → swap → autorelease pool drained.
 // Scene changes asked for during a frame take effect at the scene-switch step, so the old
 // scene finishes its frame of logic and the new one is drawn in the same frame.
-class Director {
+class Director : public FrameLoop {
 public:
     static Director* getInstance();
 
     // Retained. Sets up the renderer, the viewport and the projection over the design size.
     void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return _openGLView.get(); }
+    GLView* getOpenGLView() const override { return _openGLView.get(); }
 
     // --- scenes (each retained while shown or on the stack) --------------------------------------
     // Starts the first scene; ignored (with a log line) when a scene already runs or is null.
@@ -54,12 +59,12 @@ public:
 
     // --- frame loop ------------------------------------------------------------------------------
     // One frame; does nothing while the animation is stopped.
-    void mainLoop();
+    void mainLoop() override;
     // Stops drawing and ticking (the app went to the background); startAnimation restarts, and
     // the pause is not counted as frame time.
     void stopAnimation();
     void startAnimation();
-    bool isAnimating() const { return _animating; }
+    bool isAnimating() const override { return _animating; }
     // Pauses the game's logic (scheduler) while frames are still drawn.
     void pause();
     void resume();
@@ -67,17 +72,18 @@ public:
     // Ends at the next frame: the scenes exit and clean up, the view is closed.
     void end();
 
-    // Seconds per frame (default 1/60); passed on to the application.
+    // Seconds per frame (default 1/60): the engine clock's interval, which the application's
+    // loop paces the frames by.
     void setAnimationInterval(double interval);
-    double getAnimationInterval() const { return _animationInterval; }
+    double getAnimationInterval() const;
 
     // Seconds of game time the current frame advanced (0 on the first frame and after
     // setNextDeltaTimeZero). Gaps longer than kMaxFrameDelta count as one animation interval,
     // so a trip to the background or a slow load does not make timers and actions jump.
-    static constexpr float kMaxFrameDelta = 0.2f;
-    float getDeltaTime() const { return _deltaTime; }
-    void setNextDeltaTimeZero(bool zero) { _nextDeltaTimeZero = zero; }
-    uint64_t getTotalFrames() const { return _totalFrames; }
+    static constexpr float kMaxFrameDelta = FrameClock::kMaxFrameDelta;
+    float getDeltaTime() const;
+    void setNextDeltaTimeZero(bool zero);
+    uint64_t getTotalFrames() const;
 
     void setClearColor(const Color4F& color) { _clearColor = color; }
     const Color4F& getClearColor() const { return _clearColor; }
@@ -96,12 +102,13 @@ public:
     // The projection the director sets before visiting (orthographic over the design size).
     Mat4 getProjection() const;
 
-    // --- subsystems ------------------------------------------------------------------------------
-    Scheduler* getScheduler() const { return _scheduler.get(); }
-    ActionManager* getActionManager() const { return _actionManager.get(); }
-    EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
+    // --- subsystems (the engine context's) -------------------------------------------------------
+    Scheduler* getScheduler() const;
+    // The actions module's manager (nullptr until the first action was made).
+    ActionRunner* getActionManager() const;
+    EventDispatcher* getEventDispatcher() const;
     // nullptr until a view is set.
-    Renderer* getRenderer() const { return _renderer.get(); }
+    Renderer* getRenderer() const;
 
     // Caches elsewhere register here; purgeCachedData() calls every hook in registration
     // order. Returns an id for removePurgeHook; 0 (nothing registered) for an empty hook.
@@ -111,18 +118,14 @@ public:
 
 private:
     Director();
-    ~Director();
+    ~Director() override;
 
     void drawScene();
-    void calculateDeltaTime();
     void setNextScene();
     void purgeDirector();
 
+    EngineContext& _context;
     RefPtr<GLView> _openGLView;
-    std::unique_ptr<Scheduler> _scheduler;
-    std::unique_ptr<ActionManager> _actionManager;
-    std::unique_ptr<EventDispatcher> _eventDispatcher;
-    std::unique_ptr<Renderer> _renderer;
 
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
@@ -132,11 +135,6 @@ private:
     bool _animating = true;
     bool _paused = false;
     bool _purgeDirectorInNextLoop = false;
-    double _animationInterval = 1.0 / 60.0;
-    float _deltaTime = 0.0f;
-    bool _nextDeltaTimeZero = true;
-    double _lastFrameSeconds = 0.0;
-    uint64_t _totalFrames = 0;
     Color4F _clearColor = Color4F::black();
 
     struct PurgeHook {

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/MathUtil.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
+#include "engine/platform/EngineContext.h"
+#include "engine/scene/ActionRunner.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 namespace engine {
 
@@ -25,12 +26,8 @@ uint8_t multiplyChannel(uint8_t value, uint8_t parent) {
 }
 }  // namespace
 
-Node::Node() {
-    Director* director = Director::getInstance();
-    _scheduler = director->getScheduler();
-    _actionManager = director->getActionManager();
-    _eventDispatcher = director->getEventDispatcher();
-}
+Node::Node()
+    : _context(sceneContext()), _scheduler(_context.getScheduler()), _eventDispatcher(_context.getEventDispatcher()) {}
 
 Node::~Node() {
     // A node only dies when nothing holds it: no parent, not running. Its children lose their
@@ -40,9 +37,13 @@ Node::~Node() {
         child->release();
     }
     _children.clear();
-    _actionManager->removeAllActionsFromTarget(this);
+    if (ActionRunner* actions = getActionManager()) actions->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
     _eventDispatcher->removeEventListenersForTarget(this);
+}
+
+ActionRunner* Node::getActionManager() const {
+    return _context.getActionRunner();
 }
 
 Node* Node::create() {
@@ -62,6 +63,7 @@ bool Node::init() {
 void Node::initFullScreen() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
+    // Scenes and layers live on the director's screen (the same module; a plain node never asks).
     setContentSize(Director::getInstance()->getWinSize());
 }
 
@@ -575,13 +577,13 @@ void Node::cleanup() {
 
 void Node::pause() {
     _scheduler->pauseTarget(this);
-    _actionManager->pauseTarget(this);
+    if (ActionRunner* actions = getActionManager()) actions->pauseTarget(this);
     _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     _scheduler->resumeTarget(this);
-    _actionManager->resumeTarget(this);
+    if (ActionRunner* actions = getActionManager()) actions->resumeTarget(this);
     _eventDispatcher->resumeEventListenersForTarget(this);
 }
 
@@ -592,36 +594,46 @@ Action* Node::runAction(Action* action) {
         ENGINE_LOGE(kTag, "runAction: null action");
         return nullptr;
     }
-    _actionManager->addAction(action, this, !_running);
+    // An action exists, so its module has installed the runner.
+    ActionRunner* actions = getActionManager();
+    if (!actions) {
+        ENGINE_LOGE(kTag, "runAction: no action runner is installed");
+        return nullptr;
+    }
+    actions->addAction(action, this, !_running);
     return action;
 }
 
 void Node::stopAllActions() {
-    _actionManager->removeAllActionsFromTarget(this);
+    if (ActionRunner* actions = getActionManager()) actions->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
-    if (action) _actionManager->removeAction(action);
+    ActionRunner* actions = getActionManager();
+    if (action && actions) actions->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    _actionManager->removeActionByTag(tag, this);
+    if (ActionRunner* actions = getActionManager()) actions->removeActionByTag(tag, this);
 }
 
 void Node::stopAllActionsByTag(int tag) {
-    _actionManager->removeAllActionsByTag(tag, this);
+    if (ActionRunner* actions = getActionManager()) actions->removeAllActionsByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    return _actionManager->getActionByTag(tag, this);
+    ActionRunner* actions = getActionManager();
+    return actions ? actions->getActionByTag(tag, this) : nullptr;
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    return _actionManager->getNumberOfRunningActionsInTarget(this);
+    ActionRunner* actions = getActionManager();
+    return actions ? actions->getNumberOfRunningActionsInTarget(this) : 0;
 }
 
 size_t Node::getNumberOfRunningActionsByTag(int tag) const {
-    return _actionManager->getNumberOfRunningActionsInTargetByTag(this, tag);
+    ActionRunner* actions = getActionManager();
+    return actions ? actions->getNumberOfRunningActionsInTargetByTag(this, tag) : 0;
 }
 
 // --- scheduling -----------------------------------------------------------------------------

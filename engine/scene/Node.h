@@ -17,7 +17,8 @@
 namespace engine {
 
 class Action;
-class ActionManager;
+class ActionRunner;
+class EngineContext;
 class EventDispatcher;
 class Renderer;
 class Scene;
@@ -260,8 +261,10 @@ public:
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
 
+    // The engine context's services (see engine/platform/EngineContext.h).
     Scheduler* getScheduler() const { return _scheduler; }
-    ActionManager* getActionManager() const { return _actionManager; }
+    // The actions module's manager; nullptr until the first action was made.
+    ActionRunner* getActionManager() const;
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
     // --- user data -------------------------------------------------------------------------------
@@ -327,8 +330,10 @@ protected:
     bool _transitionFinished = false;
     bool _detaching = false;  // inside removeChild's exit calls: a nested removal waits
 
+    // Taken from the engine context at construction; the action runner is asked for each time,
+    // since the actions module installs it only when the first action is made.
+    EngineContext& _context;
     Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
 
     void* _userData = nullptr;

@@ -37,12 +37,12 @@ std::unique_ptr<Atlas> Atlas::createFromFile(const std::string& path) {
 std::unique_ptr<Atlas> Atlas::createFromFile(const std::string& path, const AtlasPageLoader& loader) {
     FileUtils* files = FileUtils::getInstance();
     if (!files->isFileExist(path)) {
-        ENGINE_LOGD(kTag, "atlas file not found: %s", path.c_str());
+        ENGINE_LOGW(kTag, "atlas file not found: %s", path.c_str());
         return nullptr;
     }
     std::string text = files->getStringFromFile(path);
     if (text.empty()) {
-        ENGINE_LOGD(kTag, "atlas file is empty: %s", path.c_str());
+        ENGINE_LOGW(kTag, "atlas file is empty: %s", path.c_str());
         return nullptr;
     }
     return create(text, folderOf(path), &loader);
@@ -52,7 +52,7 @@ std::unique_ptr<Atlas> Atlas::create(std::string_view text, const std::string& d
     std::unique_ptr<Atlas> atlas(new Atlas());
     std::string error;
     if (!parseAtlasText(text, &atlas->_pages, &atlas->_regions, &error)) {
-        ENGINE_LOGD(kTag, "malformed atlas text: %s", error.c_str());
+        ENGINE_LOGW(kTag, "malformed atlas text: %s", error.c_str());
         return nullptr;
     }
     if (loader && !atlas->loadPages(dir, *loader)) return nullptr;

@@ -36,6 +36,9 @@ struct AtlasPage {
     AtlasFilter magFilter = AtlasFilter::Nearest;
     AtlasWrap wrapU = AtlasWrap::ClampToEdge;
     AtlasWrap wrapV = AtlasWrap::ClampToEdge;
+    // "pma: true": the picture's colour is already multiplied by its alpha, so uploading must
+    // not multiply it again.
+    bool premultipliedAlpha = false;
     // Pixel size the region coordinates refer to: the loaded texture's size when there is one,
     // otherwise the "size" line (0 when the text has none).
     int width = 0;
@@ -83,6 +86,10 @@ using AtlasPageLoader = std::function<Texture2D*(const std::string& pageName, co
 void setAtlasPageLoader(AtlasPageLoader loader);  // an empty function restores the default
 AtlasPageLoader getAtlasPageLoader();
 Texture2D* loadAtlasPageFromTextureCache(const std::string& pageName, const std::string& path);
+// The picture at `path` taken as already premultiplied (uploaded as it is), cached under its
+// full path + "#premultiplied" beside the ordinary texture of the same file. nullptr with one
+// log line when it cannot be read. Main thread.
+Texture2D* loadPremultipliedPicture(const std::string& path);
 
 // A texture atlas in the packer's text format. Owns its pages and regions; releases the page
 // textures when destroyed. Attachments keep pointers to regions, so an atlas must outlive the
@@ -90,7 +97,9 @@ Texture2D* loadAtlasPageFromTextureCache(const std::string& pageName, const std:
 class Atlas {
 public:
     // Parses `text`; page pictures are resolved through `loader` with paths relative to `dir`
-    // (empty dir: page names are used as they are). Returns null, after one log line, when the
+    // (empty dir: page names are used as they are). A page that states "pma: true" and gets
+    // the texture cache's ordinary texture of its file from the loader (which premultiplied
+    // it at upload) gets that file's loadPremultipliedPicture instead. Returns null, after one log line, when the
     // text is malformed or a page picture cannot be loaded. The caller owns the result.
     static std::unique_ptr<Atlas> createFromText(std::string_view text, const std::string& dir);
     static std::unique_ptr<Atlas> createFromText(std::string_view text, const std::string& dir,
@@ -110,6 +119,13 @@ public:
     const std::vector<AtlasPage>& getPages() const { return _pages; }
     const std::vector<AtlasRegion>& getRegions() const { return _regions; }
     const AtlasPage& getPage(const AtlasRegion& region) const { return _pages[region.pageIndex]; }
+
+    // Gives an atlas made without textures its page pictures, through `loader`, with paths
+    // relative to `dir`. Every picture must have exactly the size its page was read with (the
+    // regions' texture coordinates, and the attachments made from them, stay valid); a page
+    // without a size, a missing picture or a different size changes nothing and returns false.
+    // For reading atlases on a worker thread and taking their textures on the main thread.
+    bool attachPageTextures(const std::string& dir, const AtlasPageLoader& loader);
 
 private:
     Atlas() = default;

@@ -110,6 +110,9 @@ struct Parser {
                 !parseFilter(trim(value.substr(comma + 1)), &page.magFilter)) {
                 return fail("unknown filter");
             }
+        } else if (key == "pma") {
+            if (value != "true" && value != "false") return fail("pma is neither true nor false");
+            page.premultipliedAlpha = value == "true";
         } else if (key == "repeat") {
             page.wrapU = value.find('x') != std::string_view::npos ? AtlasWrap::Repeat : AtlasWrap::ClampToEdge;
             page.wrapV = value.find('y') != std::string_view::npos ? AtlasWrap::Repeat : AtlasWrap::ClampToEdge;

@@ -1,8 +1,11 @@
 // The parts of Atlas that touch textures: the page loader hook and page lifetime.
 
 #include <mutex>
+#include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/spine/Atlas.h"
@@ -87,18 +90,70 @@ Texture2D* loadAtlasPageFromTextureCache(const std::string&, const std::string& 
     return TextureCache::getInstance()->addImage(path);
 }
 
+Texture2D* loadPremultipliedPicture(const std::string& path) {
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty()) {
+        ENGINE_LOGW("Skeleton", "premultiplied picture not found: %s", path.c_str());
+        return nullptr;
+    }
+    const std::string key = full + "#premultiplied";
+    if (Texture2D* cached = cache->getTextureForKey(key)) return cached;
+    Image* image = Image::createWithImageFile(full);  // logs why it cannot
+    if (!image) return nullptr;
+    if (image->hasAlpha()) image->setPremultipliedAlpha(true);
+    return cache->addImage(image, key);
+}
+
 bool Atlas::loadPages(const std::string& dir, const AtlasPageLoader& loader) {
+    TextureCache* cache = TextureCache::getInstance();
     for (AtlasPage& page : _pages) {
         std::string path = dir.empty() ? page.name : (dir.back() == '/' ? dir : dir + "/") + page.name;
         Texture2D* texture = loader ? loader(page.name, path) : nullptr;
+        if (texture && page.premultipliedAlpha) {
+            // The cache's file texture was multiplied at upload; a loader's own texture (a
+            // render target, a stand-in) is left as it is.
+            const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+            if (!full.empty() && cache->getKeyForTexture(texture) == full) texture = loadPremultipliedPicture(full);
+        }
         if (!texture) {
-            ENGINE_LOGD("Skeleton", "atlas page picture not loaded: %s", path.c_str());
+            ENGINE_LOGW("Skeleton", "atlas page picture not loaded: %s", path.c_str());
             return false;  // the destructor releases the pages loaded so far
         }
         texture->retain();
         page.texture = texture;
         page.width = texture->getPixelsWide();
         page.height = texture->getPixelsHigh();
+    }
+    return true;
+}
+
+bool Atlas::attachPageTextures(const std::string& dir, const AtlasPageLoader& loader) {
+    for (const AtlasPage& page : _pages) {
+        if (page.texture || page.width <= 0 || page.height <= 0) return false;
+    }
+    std::vector<Texture2D*> found;
+    found.reserve(_pages.size());
+    bool ok = static_cast<bool>(loader);
+    for (const AtlasPage& page : _pages) {
+        if (!ok) break;
+        std::string path = dir.empty() ? page.name : (dir.back() == '/' ? dir : dir + "/") + page.name;
+        Texture2D* texture = loader(page.name, path);
+        if (!texture) {
+            ENGINE_LOGD("Skeleton", "atlas page picture not loaded: %s", path.c_str());
+            ok = false;
+        } else if (texture->getPixelsWide() != page.width || texture->getPixelsHigh() != page.height) {
+            ENGINE_LOGD("Skeleton", "atlas page picture %s is %dx%d, the atlas says %dx%d", path.c_str(),
+                        texture->getPixelsWide(), texture->getPixelsHigh(), page.width, page.height);
+            ok = false;
+        } else {
+            found.push_back(texture);
+        }
+    }
+    if (!ok) return false;
+    for (size_t i = 0; i < _pages.size(); ++i) {
+        found[i]->retain();
+        _pages[i].texture = found[i];
     }
     return true;
 }

@@ -104,6 +104,42 @@ bool Reader::fail(std::string message) {
 
 void Reader::skip(const std::string& what) {
     ENGINE_LOGD(kTag, "skipped: %s", what.c_str());
+    skipped.push_back(what);
+}
+
+int declaredMajorVersion(const std::string& version) {
+    // "2.1.27", "3.8.99": the number before the first dot; -1 when there is none.
+    int major = 0;
+    size_t i = 0;
+    for (; i < version.size() && i < 4 && version[i] >= '0' && version[i] <= '9'; ++i) {
+        major = major * 10 + (version[i] - '0');
+    }
+    return i == 0 ? -1 : major;
+}
+
+bool Reader::checkGeneration(const Value& root) {
+    const int major = declaredMajorVersion(data->version);
+    if (major >= 4) {
+        // Curves, skins and mesh vertices changed shape there: read as 2.x, the animation
+        // and the meshes would be drawn wrong rather than left out.
+        return fail("version " + data->version + " is not read (2.x is, and 3.x in part)");
+    }
+    if (major != 3) return true;
+    // 3.x parts that 2.x has no place for, which the reader passes over without a word.
+    for (const char* key : {"transform", "path"}) {
+        if (const Value* v = member(root, key); v && v->IsArray() && !v->Empty()) {
+            skipped.push_back(std::string(key) + " constraints");
+        }
+    }
+    if (const Value* bones = member(root, "bones"); bones && bones->IsArray()) {
+        for (const Value& bone : bones->GetArray()) {
+            if (member(bone, "shearX") || member(bone, "shearY") || member(bone, "transform")) {
+                skipped.push_back("bone shear and transform modes");
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 int Reader::findBone(const std::string& name) const {
@@ -124,6 +160,7 @@ bool Reader::readSkeleton(const Value& root) {
         data->width = getFloat(*info, "width", 0.0f);
         data->height = getFloat(*info, "height", 0.0f);
     }
+    if (!checkGeneration(root)) return false;
     if (const Value* bones = member(root, "bones"); bones && !readBones(*bones)) return false;
     if (const Value* ik = member(root, "ik"); ik && !readIk(*ik)) return false;
     if (const Value* slots = member(root, "slots"); slots && !readSlots(*slots)) return false;
@@ -490,11 +527,27 @@ void Reader::readAnimations(const Value& animations) {
     }
 }
 
+// One line for a 3.x file: its version and what of it is not shown.
+void warnLaterGeneration(const SkeletonData& data, const std::vector<std::string>& skipped, const std::string& source) {
+    const char* from = source.empty() ? "" : " ";
+    if (skipped.empty()) {
+        ENGINE_LOGW(kTag, "skeleton%s%s is version %s, read as 2.x: every part it uses was understood", from,
+                    source.c_str(), data.version.c_str());
+        return;
+    }
+    constexpr size_t kNamed = 6;
+    std::string list;
+    for (size_t i = 0; i < skipped.size() && i < kNamed; ++i) list += (i ? "; " : "") + skipped[i];
+    if (skipped.size() > kNamed) list += "; and " + std::to_string(skipped.size() - kNamed) + " more";
+    ENGINE_LOGW(kTag, "skeleton%s%s is version %s, read as 2.x: it cannot show %s", from, source.c_str(),
+                data.version.c_str(), list.c_str());
+}
+
 }  // namespace json
 
 std::unique_ptr<SkeletonJson> SkeletonJson::create(const Atlas* atlas) {
     if (!atlas) {
-        ENGINE_LOGD(json::kTag, "skeleton reader needs an atlas");
+        ENGINE_LOGW(json::kTag, "skeleton reader needs an atlas");
         return nullptr;
     }
     auto loader = std::make_unique<AtlasAttachmentLoader>(atlas);
@@ -515,7 +568,7 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonDataFile(const std::stri
     FileUtils* files = FileUtils::getInstance();
     if (!files->isFileExist(path)) {
         _error = "file not found";
-        ENGINE_LOGD(json::kTag, "skeleton data not read from %s: %s", path.c_str(), _error.c_str());
+        ENGINE_LOGW(json::kTag, "skeleton data not read from %s: %s", path.c_str(), _error.c_str());
         return nullptr;
     }
     return read(files->getStringFromFile(path), path);
@@ -539,10 +592,14 @@ std::unique_ptr<SkeletonData> SkeletonJson::read(std::string_view text, const st
         reader.loader = _loader;
         reader.scale = _scale;
         reader.data = data.get();
-        if (reader.readSkeleton(document)) return data;
+        if (reader.readSkeleton(document)) {
+            if (json::declaredMajorVersion(data->version) == 3)
+                json::warnLaterGeneration(*data, reader.skipped, source);
+            return data;
+        }
         _error = reader.error;
     }
-    ENGINE_LOGD(json::kTag, "skeleton data not read%s%s: %s", source.empty() ? "" : " from ", source.c_str(),
+    ENGINE_LOGW(json::kTag, "skeleton data not read%s%s: %s", source.empty() ? "" : " from ", source.c_str(),
                 _error.c_str());
     return nullptr;
 }

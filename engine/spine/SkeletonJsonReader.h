@@ -41,11 +41,16 @@ struct Reader {
     SkeletonData* data = nullptr;
     std::string error;
     std::unordered_map<std::string, int> boneIndex, slotIndex, ikIndex;
+    // What the file holds that is not shown, in reading order (for the later-generation warning).
+    std::vector<std::string> skipped;
 
     bool fail(std::string message);
     void skip(const std::string& what);
 
     bool readSkeleton(const Value& root);
+    // Refuses a generation whose shapes this reader would misread; notes what a 3.x file uses
+    // that 2.x has no place for.
+    bool checkGeneration(const Value& root);
     bool readBones(const Value& bones);
     bool readIk(const Value& ik);
     bool readSlots(const Value& slots);

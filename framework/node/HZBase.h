@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "engine/base/Vec2.h"
 #include "engine/events/EventListenerTouch.h"
 #include "framework/node/HZTouchEvent.h"
+#include "framework/node/HZTouchTracker.h"
 
 namespace engine {
 class Event;
@@ -51,8 +51,15 @@ class Touch;
 // globalMovingTouchId, and no node accepts a touch of another finger until it is released.
 //
 // Lifetime: the node is kept alive while one of its touch hooks runs (a callback may remove it
-// from its parent), and a callback runs from a copy (it may replace or clear itself). Destruction stops following,
-// drops the listeners, the pending end-of-touch tasks, the callbacks and the user object.
+// from its parent), and a callback runs from a copy (it may replace or clear itself).
+// Destruction stops following, drops the listeners, the pending end-of-touch tasks, the
+// callbacks and the user object.
+//
+// The class is implemented by concern: HZBase.cpp (identity, properties, callbacks),
+// HZBaseTouch.cpp (listeners and the touch model, over an HZTouchTracker), HZBaseLooks.cpp
+// (pressed / selected / disabled looks, colour, opacity, gray), HZBaseSavedState.cpp,
+// HZBaseActions.cpp (canned movement and fades), HZBaseFollowing.cpp (geometry between nodes
+// and following) and HZBaseClone.cpp.
 class HZBase {
 public:
     using TouchCallback = std::function<void(engine::Node*, HZTouchEvent*)>;
@@ -314,13 +321,13 @@ public:
     void cancelThisTouch(engine::Touch* touch);
 
     // --- touch state (read-only) -----------------------------------------------------------------------
-    int getTouchId() const { return _touchId; }
-    bool isTouchActive() const { return _touchActive; }
-    bool isMultiTouchActive() const { return _multiTouchActive; }
-    bool isTouchEndedByCode() const { return _touchEndedByCode; }
+    int getTouchId() const { return _touch.touchId(); }
+    bool isTouchActive() const { return _touch.isActive(); }
+    bool isMultiTouchActive() const { return _touch.isMultiTouch(); }
+    bool isTouchEndedByCode() const { return _touch.isEndedByCode(); }
     // The still-a-click state of the current touch (HZTouchEvent::isClick reads it).
-    bool getIsClick() const { return _isClick; }
-    void setIsClick(bool click) { _isClick = click; }
+    bool getIsClick() const { return _touch.isClick(); }
+    void setIsClick(bool click) { _touch.setClick(click); }
     engine::EventListenerTouchOneByOne* getTouchListener() const { return _touchListener.get(); }
     engine::EventListenerTouchAllAtOnce* getTouchesListener() const { return _touchesListener.get(); }
 
@@ -438,6 +445,10 @@ protected:
 
     // Fills an event for `touch` (updating the running maxima).
     HZTouchEvent newTouchEvent(engine::Touch* touch);
+    // Whether a touch of this node shows the pressed look (setEffect(true)) and takes it away
+    // again: click-able with the click effect or move-able with the move effect, either with
+    // a selected suffix look instead of the effect.
+    bool showsPressedLook() const;
     // Drops the touch in progress and the two-finger history (releases globalMovingTouchId when
     // this node owns it).
     void resetVariable();
@@ -514,29 +525,8 @@ protected:
     TouchCallback _onTouchEnded;
     TouchCallback _onTouchCancelled;
 
-    // Per-touch state.
-    int _touchId = -1;         // the owning touch
-    int _primaryTouchId = -1;  // the first finger of the current gesture
-    bool _touchActive = false;
-    bool _multiTouchActive = false;
-    bool _secondFingerSeen = false;  // blocks clicks and new touches until the touch ends
-    bool _touchEndedByCode = false;  // endThisTouch / cancelThisTouch; cleared at touch start
-    bool _isClick = false;
-    bool _firstMove = false;
-    engine::Vec2 _touchStartNodePosition;
-    engine::Vec2 _touchStartPoint;     // parent space
-    engine::Vec2 _touchPreviousPoint;  // parent space
-    engine::Vec2 _touchStartWorld;
-    engine::Vec2 _touchPreviousWorld;
-    engine::Vec2 _touchTurnWorld;
-    bool _moveDirectionXPositive = false;
-    bool _moveDirectionYPositive = false;
-    engine::Vec2 _maxWorldOffset;
-    int64_t _touchStartTime = 0;
-    // Far in the past, so the first tap of a node is never taken for a double click.
-    int64_t _lastClickTime = std::numeric_limits<int64_t>::min() / 2;
-    double _previousTwoFingerDistance = 0.0;
-    double _previousTwoFingerAngle = 0.0;
+    // The touch in progress.
+    HZTouchTracker _touch;
 
     // Listeners (also retained by the dispatcher they were added to).
     engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;

@@ -9,14 +9,11 @@ using engine::Label;
 using engine::Node;
 using engine::Vec2;
 
-int HZButton::s_defaultClickAniType = 0;
-int HZButton::s_defaultNormalAniType = 0;
+ClickAniType HZButton::s_defaultClickAniType = ClickAniType::None;
+NormalAniType HZButton::s_defaultNormalAniType = NormalAniType::None;
 std::string HZButton::s_defaultClickSoundName;
 
 namespace {
-
-constexpr int kClickAniPulse = 1;
-constexpr int kClickAniSquash = 2;
 
 constexpr float kSquashX = 1.1f;
 constexpr float kSquashY = 0.8f;
@@ -68,12 +65,12 @@ FiniteTimeAction* HZButton::playClickAniScale() const {
                                     scaleTo(0.1f, 1.0f, 1.0f), scaleTo(0.1f, 1.1f, 1.1f), scaleTo(0.1f, 1.0f, 1.0f));
 }
 
-void HZButton::setClickAniType(int type) {
+void HZButton::setClickAniType(ClickAniType type) {
     _clickAniType = type;
-    if (type == kClickAniSquash && isRunning()) setMoveAble(true);
+    if (type == ClickAniType::Squash && isRunning()) setMoveAble(true);
 }
 
-void HZButton::setNormalAniType(int type) {
+void HZButton::setNormalAniType(NormalAniType type) {
     _normalAniType = type;
     if (isRunning()) playNormalAni();
 }
@@ -82,15 +79,16 @@ void HZButton::playNormalAni() {
     stopActionByTag(kTagNormalAni);
     engine::ActionInterval* cycle = nullptr;
     switch (_normalAniType) {
-        case 1:
+        case NormalAniType::Pulse:
             cycle = engine::Sequence::create(engine::DelayTime::create(5.0f), playClickAniScale());
             break;
-        case 2:
+        case NormalAniType::Breathe:
             cycle = engine::Sequence::create(scaleTo(1.0f, 0.8f, 0.8f), scaleTo(1.0f, 1.0f, 1.0f));
             break;
-        case 3:
+        case NormalAniType::Sway:
             cycle = engine::Sequence::create(scaleTo(1.0f, 0.95f, 1.0f), scaleTo(1.0f, 1.0f, 0.95f));
             break;
+        case NormalAniType::None:
         default:
             return;
     }
@@ -123,14 +121,14 @@ void HZButton::runLeaveAni() {
 // --- hooks ---------------------------------------------------------------------------------------------
 
 bool HZButton::doEventTouchAble(Node* node, HZTouchEvent* event) {
-    if (_clickAniType == kClickAniSquash) {
+    if (_clickAniType == ClickAniType::Squash) {
         stopActionByTag(kTagNormalAni);
         stopActionByTag(kTagReleaseAni);
         _pressed = true;
         runPressAni();
     }
     const bool accepted = HZSpriteImageView::doEventTouchAble(node, event);
-    if (!accepted && _clickAniType == kClickAniSquash) {
+    if (!accepted && _clickAniType == ClickAniType::Squash) {
         // A refused touch never ends here: the squash would stay.
         _pressed = false;
         stopActionByTag(kTagPressAni);
@@ -141,7 +139,7 @@ bool HZButton::doEventTouchAble(Node* node, HZTouchEvent* event) {
 }
 
 bool HZButton::doEventWillMoveTo(Node* node, HZTouchEvent* event) {
-    if (_clickAniType != kClickAniSquash) return HZSpriteImageView::doEventWillMoveTo(node, event);
+    if (_clickAniType != ClickAniType::Squash) return HZSpriteImageView::doEventWillMoveTo(node, event);
     const bool inside = containsTouchLocation(event ? event->touch : nullptr);
     if (inside && !_pressed) {
         _pressed = true;
@@ -158,7 +156,7 @@ bool HZButton::doEventWillMoveTo(Node* node, HZTouchEvent* event) {
 }
 
 void HZButton::doEventClick(Node* node, HZTouchEvent* event) {
-    if (_clickAniType == kClickAniPulse) {
+    if (_clickAniType == ClickAniType::Pulse) {
         if (getActionByTag(kTagClickAni)) return;
         stopActionByTag(kTagNormalAni);
         stopActionByTag(kTagJumpAni);
@@ -171,7 +169,7 @@ void HZButton::doEventClick(Node* node, HZTouchEvent* event) {
 }
 
 void HZButton::doEventTouchEnded(Node* node, HZTouchEvent* event) {
-    if (_clickAniType == kClickAniSquash) {
+    if (_clickAniType == ClickAniType::Squash) {
         if (_pressed) {
             _pressed = false;
             stopActionByTag(kTagReleaseAni);
@@ -204,7 +202,7 @@ void HZButton::onEnterTransitionDidFinish() {
     HZSpriteImageView::onEnterTransitionDidFinish();
     saveCurrentScale();
     playNormalAni();
-    if (_clickAniType == kClickAniSquash) setMoveAble(true);
+    if (_clickAniType == ClickAniType::Squash) setMoveAble(true);
 }
 
 void HZButton::onExit() {

@@ -12,17 +12,33 @@ class FiniteTimeAction;
 class Label;
 }  // namespace engine
 
+// What a button does when clicked.
+enum class ClickAniType : int {
+    None = 0,
+    // A scale pulse on click; a click that comes while the pulse still runs is dropped (no
+    // sound, no callback).
+    Pulse = 1,
+    // A squash while the finger is down on the button and a bounce on release. It makes the
+    // button move-able, so it hears the finger leave and come back, but it never moves.
+    Squash = 2,
+};
+
+// The idle animation of a button, repeated forever. A value outside the named ones (read from
+// a layout, say) plays nothing.
+enum class NormalAniType : int {
+    None = 0,
+    // Wait 5 s, then the six-step pulse.
+    Pulse = 1,
+    // Down to 0.8 × and back, 1 s each.
+    Breathe = 2,
+    // Squeeze x, then y, to 0.95 ×, 1 s each.
+    Sway = 3,
+};
+
 // The framework's button: an HZSpriteImageView with an optional title, a click sound, a
 // click animation and an idle ("normal") animation. Clicks and touches are the HZBase touch
 // model; the button adds its work around the touch-able, will-move-to, click and touch-ended
 // hooks.
-//
-// Click animation types: 0 none; 1 a scale pulse on click (a click that comes while the pulse
-// still runs is dropped: no sound, no callback); 2 a squash while the finger is down on the
-// button and a bounce on release. Type 2 makes the button move-able, so it hears the finger
-// leave and come back, but it never moves.
-// Normal animation types (repeated forever): 0 none; 1 wait 5 s, then the six-step pulse;
-// 2 down to 0.8 × and back in 1 s each; 3 squeeze x then y to 0.95 × in 1 s each.
 //
 // Every animation is relative to the saved scale (HZBase), which the button takes when it has
 // entered the scene and the entering transition has finished; the normal animation starts
@@ -41,11 +57,11 @@ public:
     static constexpr int kTagReleaseAni = 6391;
 
     // Process-wide defaults copied into every new button.
-    static int s_defaultClickAniType;
-    static int s_defaultNormalAniType;
+    static ClickAniType s_defaultClickAniType;
+    static NormalAniType s_defaultNormalAniType;
     static std::string s_defaultClickSoundName;
-    static void setDefaultClickAniType(int type) { s_defaultClickAniType = type; }
-    static void setDefaultNormalAniType(int type) { s_defaultNormalAniType = type; }
+    static void setDefaultClickAniType(ClickAniType type) { s_defaultClickAniType = type; }
+    static void setDefaultNormalAniType(NormalAniType type) { s_defaultNormalAniType = type; }
     static void setDefaultClickSoundName(const std::string& name) { s_defaultClickSoundName = name; }
 
     // Autoreleased: an empty button, or one showing `name` with premultiplied alpha (nullptr
@@ -56,12 +72,12 @@ public:
     bool init() override;
 
     // --- animations -----------------------------------------------------------------------------------
-    // Type 2 on a running button also makes it move-able.
-    void setClickAniType(int type);
-    int getClickAniType() const { return _clickAniType; }
+    // Squash on a running button also makes it move-able.
+    void setClickAniType(ClickAniType type);
+    ClickAniType getClickAniType() const { return _clickAniType; }
     // Restarts the normal animation when the button is running.
-    void setNormalAniType(int type);
-    int getNormalAniType() const { return _normalAniType; }
+    void setNormalAniType(NormalAniType type);
+    NormalAniType getNormalAniType() const { return _normalAniType; }
     // Stops the running normal animation and starts the one of the current type.
     void playNormalAni();
     // Stops the normal animation and jumps, forever: three times up 5, down 5, down 5, up 5
@@ -96,7 +112,7 @@ public:
     void doEventTouchEnded(engine::Node* node, HZTouchEvent* event) override;
 
     // The engine's notification, then the saved scale, the normal animation, and move-able for
-    // click animation type 2.
+    // the squash click animation.
     void onEnterTransitionDidFinish() override;
     // A scale animation cut short by leaving is put back to the saved scale, so the next
     // entry saves the button's own scale and not a frame of its animation.
@@ -121,7 +137,7 @@ protected:
 
     engine::RefPtr<engine::Label> _titleLabel;
     std::string _clickSoundName;
-    int _clickAniType = 0;
-    int _normalAniType = 0;
+    ClickAniType _clickAniType = ClickAniType::None;
+    NormalAniType _normalAniType = NormalAniType::None;
     bool _pressed = false;
 };

@@ -199,8 +199,8 @@ void HZLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransf
     sortAllChildren();
     if (_protectedNode) {
         RefPtr<HZProtectedNode> protectedNode = _protectedNode;
-        HZProtectedNode::visitInOrder(_children, protectedNode.get(), renderer, _modelViewTransform, flags,
-                                      [&] { draw(renderer, _modelViewTransform, flags); });
+        protectedNode->visitProtectedNode(_children, renderer, _modelViewTransform, flags,
+                                          [&] { draw(renderer, _modelViewTransform, flags); });
     } else {
         size_t i = 0;
         for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i) {

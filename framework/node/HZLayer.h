@@ -8,7 +8,7 @@
 #include "engine/renderer/CustomCommand.h"
 #include "engine/scene/Layer.h"
 #include "framework/node/HZBase.h"
-#include "framework/node/HZSprite.h"
+#include "framework/node/HZProtectedNode.h"
 
 namespace engine {
 class Renderer;

@@ -15,84 +15,6 @@ using engine::Texture2D;
 using engine::TextureCache;
 using engine::Vec2;
 
-// --- protected node ------------------------------------------------------------------------------
-
-HZProtectedNode* HZProtectedNode::create(Node* owner) {
-    auto* node = new HZProtectedNode();
-    node->init();
-    node->setCascadeColorEnabled(true);
-    node->setCascadeOpacityEnabled(true);
-    node->_parent = owner;
-    node->autorelease();
-    return node;
-}
-
-HZProtectedNode* HZProtectedNode::createJoining(Node* owner, bool ownerTransitionFinished) {
-    HZProtectedNode* node = create(owner);
-    node->afterOwnerDisplayedColor();
-    node->afterOwnerDisplayedOpacity();
-    if (owner && owner->isRunning()) {
-        node->onEnter();
-        if (ownerTransitionFinished) node->onEnterTransitionDidFinish();
-    }
-    return node;
-}
-
-void HZProtectedNode::afterOwnerEnter() {
-    if (_parent && _parent->isRunning() && !_running) onEnter();
-}
-
-void HZProtectedNode::afterOwnerEnterTransitionDidFinish() {
-    if (_running) onEnterTransitionDidFinish();
-}
-
-void HZProtectedNode::beforeOwnerExitTransitionDidStart() {
-    onExitTransitionDidStart();
-}
-
-void HZProtectedNode::beforeOwnerExit() {
-    if (_running) onExit();
-}
-
-void HZProtectedNode::afterOwnerCleanup() {
-    cleanup();
-}
-
-void HZProtectedNode::afterOwnerDisplayedColor() {
-    const bool cascade = _parent && _parent->isCascadeColorEnabled();
-    updateDisplayedColor(cascade ? _parent->getDisplayedColor() : engine::Color3B::white());
-}
-
-void HZProtectedNode::afterOwnerDisplayedOpacity() {
-    const bool cascade = _parent && _parent->isCascadeOpacityEnabled();
-    updateDisplayedOpacity(cascade ? _parent->getDisplayedOpacity() : 255);
-}
-
-void HZProtectedNode::afterOwnerCascadeColorEnabled(bool enabled) {
-    if (!enabled) updateDisplayedColor(engine::Color3B::white());
-}
-
-void HZProtectedNode::afterOwnerCascadeOpacityEnabled(bool enabled) {
-    if (!enabled) updateDisplayedOpacity(255);
-}
-
-void HZProtectedNode::cloneChildrenInto(Node* destination, bool copyBehaviour, bool clonePlainChildren,
-                                        const std::vector<Node*>& skip) {
-    if (!destination) return;
-    // The walk reads the child list only; the owner's parts are left out of it for that time,
-    // without leaving the tree (no exit / enter, no new order of arrival).
-    std::vector<Node*> all = _children;
-    std::vector<Node*> cloned;
-    cloned.reserve(all.size());
-    for (Node* child : all) {
-        if (std::find(skip.begin(), skip.end(), child) == skip.end()) cloned.push_back(child);
-    }
-    std::vector<RefPtr<Node>> keep(all.begin(), all.end());
-    _children.swap(cloned);
-    HZBase::cloneSubNodes(this, destination, copyBehaviour, clonePlainChildren);
-    _children.swap(cloned);
-}
-
 // --- creation ----------------------------------------------------------------------------------------
 
 namespace {
@@ -178,18 +100,13 @@ HZSprite::~HZSprite() {
     if (_protectedNode) _protectedNode->detachOwner();
 }
 
-// --- straight-alpha loads --------------------------------------------------------------------------
+namespace {
 
-HZSprite::AlphaLoadScope::AlphaLoadScope(bool premultipliedAlpha) {
-    if (premultipliedAlpha) return;
-    _switched = true;
-    _previous = Texture2D::isPremultiplyOnLoad();
-    Texture2D::setPremultiplyOnLoad(false);
+engine::AlphaMode alphaMode(bool premultipliedAlpha) {
+    return premultipliedAlpha ? engine::AlphaMode::Premultiplied : engine::AlphaMode::Straight;
 }
 
-HZSprite::AlphaLoadScope::~AlphaLoadScope() {
-    if (_switched) Texture2D::setPremultiplyOnLoad(_previous);
-}
+}  // namespace
 
 // --- initialising ------------------------------------------------------------------------------------
 
@@ -204,15 +121,13 @@ bool HZSprite::initWithFile(const std::string& filename, const engine::Rect& rec
 bool HZSprite::initWithFile(const std::string& name, bool premultipliedAlpha) {
     _spriteFileName = name;
     _loaded = true;
-    AlphaLoadScope alpha(premultipliedAlpha);
-    return engine::Sprite::initWithFile(name);
+    return engine::Sprite::initWithFile(name, alphaMode(premultipliedAlpha));
 }
 
 bool HZSprite::initWithFile(const std::string& name, const engine::Rect& rect, bool premultipliedAlpha) {
     _spriteFileName = name;
     _loaded = true;
-    AlphaLoadScope alpha(premultipliedAlpha);
-    return engine::Sprite::initWithFile(name, rect);
+    return engine::Sprite::initWithFile(name, rect, alphaMode(premultipliedAlpha));
 }
 
 bool HZSprite::initWithSpriteFrameName(const std::string& name) {
@@ -248,7 +163,7 @@ void HZSprite::loadSpriteTexture(bool async) {
     _loaded = true;
     const uint32_t request = ++_loadRequest;
     if (!async) {
-        asyncLoadCallback(TextureCache::getInstance()->addImage(_spriteFileName));
+        asyncLoadCallback(TextureCache::getInstance()->addImage(_spriteFileName, _loadAlpha));
         return;
     }
     // Held until the texture arrives; an answer to an older request is dropped.
@@ -266,9 +181,11 @@ void HZSprite::loadSpriteTexture(bool async) {
 void HZSprite::loadSpriteTexture(const std::string& name, bool async, bool premultipliedAlpha) {
     _spriteFileName = name;
     _loaded = false;
+    // Background loads are premultiplied; a straight-alpha request applies to a load made now.
     if (!async && !premultipliedAlpha) {
-        AlphaLoadScope alpha(false);
+        _loadAlpha = engine::AlphaMode::Straight;
         loadSpriteTexture(false);
+        _loadAlpha = engine::AlphaMode::Premultiplied;
         return;
     }
     loadSpriteTexture(async);
@@ -387,8 +304,8 @@ void HZSprite::visit(engine::Renderer* renderer, const engine::Mat4& parentTrans
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     sortAllChildren();
     RefPtr<HZProtectedNode> protectedNode = _protectedNode;
-    HZProtectedNode::visitInOrder(_children, protectedNode.get(), renderer, _modelViewTransform, flags,
-                                  [&] { draw(renderer, _modelViewTransform, flags); });
+    protectedNode->visitProtectedNode(_children, renderer, _modelViewTransform, flags,
+                                      [&] { draw(renderer, _modelViewTransform, flags); });
 }
 
 void HZSprite::onEnter() {

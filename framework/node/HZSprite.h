@@ -8,79 +8,13 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/nodes/Sprite.h"
 #include "framework/node/HZBase.h"
+#include "framework/node/HZProtectedNode.h"
 
 namespace engine {
 class Renderer;
 class SpriteFrame;
 class Texture2D;
 }  // namespace engine
-
-// The one extra child that HZSprite and HZLayer (and the kinds built on them) draw between
-// their own picture and their children of z order ≥ 0: nine-slice pictures, button titles,
-// decorations that must not show up among getChildren().
-//
-// It is not among the owner's children, but its parent link names the owner, so the nodes
-// inside it convert coordinates, find their scene and test visibility like any child.
-// Colour and opacity cascade through it; the owner passes enter, exit, the transition
-// notifications, clean-up and its displayed colour and opacity on to it.
-class HZProtectedNode : public engine::Node {
-public:
-    // Autoreleased; cascading colour and opacity, linked to `owner` (not retained).
-    static HZProtectedNode* create(engine::Node* owner);
-    // Autoreleased; as create(), and brought to the owner's present state: its displayed colour
-    // and opacity as far as they cascade, entered when the owner runs, and through the entering
-    // transition when the owner's has finished.
-    static HZProtectedNode* createJoining(engine::Node* owner, bool ownerTransitionFinished);
-    // Forgets the owner (when the owner dies first).
-    void detachOwner() { _parent = nullptr; }
-
-    // The owner's notifications passed on, from the owners' overrides: "after" ones once the
-    // owner's engine handling has run, "before" ones ahead of it.
-    void afterOwnerEnter();
-    void afterOwnerEnterTransitionDidFinish();
-    void beforeOwnerExitTransitionDidStart();
-    void beforeOwnerExit();
-    void afterOwnerCleanup();
-    // Follow the owner's displayed colour / opacity while it cascades; white / opaque once the
-    // owner stops cascading.
-    void afterOwnerDisplayedColor();
-    void afterOwnerDisplayedOpacity();
-    void afterOwnerCascadeColorEnabled(bool enabled);
-    void afterOwnerCascadeOpacityEnabled(bool enabled);
-
-    // Clones the children of this node into `destination` as HZBase::cloneSubNodes does, except
-    // the nodes in `skip` (the owner's own parts, which its clone makes itself).
-    void cloneChildrenInto(engine::Node* destination, bool copyBehaviour, bool clonePlainChildren,
-                           const std::vector<engine::Node*>& skip);
-
-    // The drawing order of a node that has a protected node, for the owners' visit():
-    // children below z 0, the owner's own drawing, the protected node, the other children.
-    // `children` must be sorted (sortAllChildren) and `modelView` be the owner's.
-    template <typename DrawOwner>
-    static void visitInOrder(const std::vector<engine::Node*>& children, engine::Node* protectedNode,
-                             engine::Renderer* renderer, const engine::Mat4& modelView, uint32_t flags,
-                             DrawOwner&& drawOwner) {
-        // Indexes, each child held while visited: a visit may change the tree.
-        size_t i = 0;
-        for (; i < children.size(); ++i) {
-            if (children[i]->getLocalZOrder() >= 0) break;
-            engine::RefPtr<engine::Node> keep(children[i]);
-            keep->visit(renderer, modelView, flags);
-        }
-        drawOwner();
-        {
-            engine::RefPtr<engine::Node> keep(protectedNode);
-            keep->visit(renderer, modelView, flags);
-        }
-        for (; i < children.size(); ++i) {
-            engine::RefPtr<engine::Node> keep(children[i]);
-            keep->visit(renderer, modelView, flags);
-        }
-    }
-
-protected:
-    HZProtectedNode() = default;
-};
 
 // An engine sprite with the interactive-node mixin (HZBase): the touch model, a remembered
 // file name, lazy and background texture loading, suffix looks (selected / disabled pictures
@@ -104,7 +38,7 @@ public:
     // An empty sprite (no texture, draws nothing).
     static HZSprite* create();
     // Loaded from `name` now. With `premultipliedAlpha` false the texture keeps straight alpha
-    // (only when this load creates it: a texture already cached stays as it is).
+    // (the texture cache keeps straight and premultiplied textures of a file apart).
     static HZSprite* create(const std::string& name, bool premultipliedAlpha);
     // create(name, true).
     static HZSprite* spriteWithFile(const std::string& name);
@@ -191,19 +125,9 @@ protected:
     // Shows the placeholder picture; false (nothing changed) when it cannot be loaded.
     bool showPlaceholder();
 
-    // Straight alpha for the loads made while it lives (when `premultipliedAlpha` is false):
-    // the texture loader's setting is switched and put back.
-    class AlphaLoadScope {
-    public:
-        explicit AlphaLoadScope(bool premultipliedAlpha);
-        ~AlphaLoadScope();
-        AlphaLoadScope(const AlphaLoadScope&) = delete;
-        AlphaLoadScope& operator=(const AlphaLoadScope&) = delete;
-
-    private:
-        bool _switched = false;
-        bool _previous = true;
-    };
+    // The alpha mode of the synchronous load being made: straight only while
+    // loadSpriteTexture(name, false, false) runs loadSpriteTexture(false).
+    engine::AlphaMode _loadAlpha = engine::AlphaMode::Premultiplied;
 
     std::string _spriteFileName;
     bool _loaded = true;

@@ -8,8 +8,9 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "framework/platform/HZBridgeTransport.h"
+#include "framework/platform/HZUtilsDevice.h"
+#include "framework/platform/HZUtilsNodes.h"
 #include "framework/platform/HZUtilsTimer.h"
-#include "framework/platform/HZUtilsTools.h"
 
 namespace {
 
@@ -148,10 +149,10 @@ void HZUtilsBridge::registerAlbumFile(HZBridgeText path) {
 
 void HZUtilsBridge::showMoreGameButton(int x, int y, int width, int height, HZBridgeText text1, HZBridgeText text2,
                                        int alignment, char kind) {
-    if (x >= 0) x = HZUtilsTools::design2RuntimeX(static_cast<float>(x), alignment);
-    if (y >= 0) y = HZUtilsTools::design2RuntimeY(static_cast<float>(y), alignment);
-    width = HZUtilsTools::design2RuntimeW(static_cast<float>(width));
-    height = HZUtilsTools::design2RuntimeH(static_cast<float>(height));
+    if (x >= 0) x = HZUtilsNodes::design2RuntimeX(static_cast<float>(x), alignment);
+    if (y >= 0) y = HZUtilsNodes::design2RuntimeY(static_cast<float>(y), alignment);
+    width = HZUtilsNodes::design2RuntimeW(static_cast<float>(width));
+    height = HZUtilsNodes::design2RuntimeH(static_cast<float>(height));
     char rectangle[96];
     std::snprintf(rectangle, sizeof rectangle, "%d,%d,%d,%d,%c", x, y, width, height, kind);
     callaction_void(HZBridgeCode::kShowMoreGameButton, join(',', {rectangle, text1.view(), text2.view()}));
@@ -403,6 +404,7 @@ void HZUtilsBridge::reset() {
     s.pending = nullptr;
     dropAnswer(s);
     s.deviceType.clear();
+    HZUtilsDevice::forgetDeviceClass();
 }
 
 void HZUtilsBridge::deliverWaitingAnswer() {

@@ -120,7 +120,7 @@ public:
     // A file was written into the photo album and should be registered there.
     static void registerAlbumFile(HZBridgeText path);  // 17
     // "%d,%d,%d,%d,%c" + "," + text1 + "," + text2: the rectangle in design points converted
-    // to runtime pixels (HZUtilsTools::design2Runtime*, with `alignment` an HZAlignment; x and
+    // to runtime pixels (HZUtilsNodes::design2Runtime*, with `alignment` an HZAlignment; x and
     // y only when ≥ 0, a negative value passes unchanged), then the kind character.
     static void showMoreGameButton(int x, int y, int width, int height, HZBridgeText text1, HZBridgeText text2,
                                    int alignment, char kind);  // 19
@@ -201,8 +201,9 @@ public:
     static int addFeature(HZBridgeFeature feature);
     static void removeFeature(int id);
 
-    // Forgets the pending callback, a waiting answer and the cached device type, as if no
-    // request had been made; for a newly installed platform side (and tests).
+    // Forgets the pending callback, a waiting answer, the cached device type and the device
+    // class worked out from it, as if no request had been made; for a newly installed platform
+    // side (and tests).
     static void reset();
 
 private:

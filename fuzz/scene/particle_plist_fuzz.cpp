@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Keep each run short: the simulation's cost grows with the particle count, not its risk.
     config.maxParticles = std::min(config.maxParticles, 500);
-    config.emissionRate = std::min(config.emissionRate, 5000.0f);
+    // All-at-once emitters stay so: their whole budget is already capped above.
+    if (config.emissionRate != engine::ParticleConfig::kAllAtOnce) {
+        config.emissionRate = std::min(config.emissionRate, 5000.0f);
+    }
     engine::randomSeed(1);
     engine::ParticleSimulation sim(config);
     for (int i = 0; i < 30; ++i) sim.update(1.0f / 30.0f, engine::Vec2(1, 2));

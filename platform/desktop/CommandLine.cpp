@@ -25,23 +25,93 @@ bool parseWindow(const std::string& text, int* width, int* height) {
     return true;
 }
 
+// The file name without folder and ending, kept to letters, digits, '-' and '_'.
+std::string stem(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    for (char& c : name) {
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!plain) c = '_';
+    }
+    return name.empty() ? "file" : name;
+}
+
 }  // namespace
 
-const char* commandLineUsage() {
-    return "usage: tamvo [--headless] [--frames N] [--shot FILE.png] [--autoplay] [--assets DIR]\n"
-           "             [--window WxH] [--skeleton FILE.json [--atlas FILE.atlas]\n"
-           "             [--animation NAME] [--skin NAME]] [--open-urls] [--camera-image FILE]\n"
-           "             [--dialog-answer N]...\n"
-           "  --headless     no window (also when there is no display); virtual time\n"
-           "  --frames N     stop after N frames (headless default 300)\n"
-           "  --shot FILE    write a PNG of the last frame (headless default out/tamvo.png)\n"
-           "  --autoplay     a scripted finger plays\n"
-           "  --assets DIR   resource folder (default: build/assets beside the program)\n"
-           "  --window WxH   frame size in pixels (default 540x960)\n"
-           "  --skeleton F   show the skeleton file F (with --atlas, --animation, --skin)\n"
-           "  --open-urls    let the game open links in the browser\n"
-           "  --camera-image FILE   the picture the camera and the photo album answer with\n"
-           "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n";
+const std::vector<DemoInfo>& demoList() {
+    static const std::vector<DemoInfo> demos = {
+        {"framework", "interactive nodes and buttons (--autoplay taps them)"},
+        {"scroll", "a paging scroll with a track bar and a list (--autoplay flings and drags)"},
+        {"paint", "a canvas with a pen picker and undo (--autoplay draws with every pen, undoes twice)"},
+        {"effects", "shader effects, blend modes, tiles, flip-book and the 3D toy (--autoplay taps it)"},
+    };
+    return demos;
+}
+
+std::string CommandLine::viewer() const {
+    if (!skeleton.empty()) return "skeleton";
+    if (!particle.empty()) return "particle";
+    if (!spriteFrames.empty()) return "sprite-frames";
+    if (!font.empty()) return "font";
+    if (!map.empty()) return "map";
+    return "";
+}
+
+const std::string& CommandLine::viewerFile() const {
+    for (const std::string* file : {&skeleton, &particle, &spriteFrames, &font, &map}) {
+        if (!file->empty()) return *file;
+    }
+    return skeleton;
+}
+
+std::string CommandLine::defaultShot() const {
+    const std::string kind = viewer();
+    if (!kind.empty()) return "out/" + kind + "-" + stem(viewerFile()) + ".png";
+    if (!demo.empty()) return "out/demo-" + demo + ".png";
+    return "out/tamvo.png";
+}
+
+std::string commandLineUsage() {
+    std::string text =
+        "usage: tamvo [OPTION]...\n"
+        "  --headless        no window (also when there is no display); virtual time\n"
+        "  --frames N        stop after N frames (headless default 300)\n"
+        "  --shot FILE.png   write a picture of the last frame (headless default: out/tamvo.png,\n"
+        "                    out/demo-NAME.png for a demo, out/VIEWER-FILE.png for a viewer)\n"
+        "  --autoplay        a scripted finger plays\n"
+        "  --assets DIR      resource folder (default: build/assets beside the program)\n"
+        "  --window WxH      frame size in pixels (default 540x960)\n"
+        "  --demo NAME       a demo scene instead of the engine demo (see below)\n"
+        "  --open-urls       let the game open links in the browser\n"
+        "  --camera-image FILE   the picture the camera and the photo album answer with\n"
+        "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n"
+        "  --help, -h        this text\n"
+        "viewers (one at a time; a relative FILE is looked for in the current folder, then in\n"
+        "the resource folder):\n"
+        "  --skeleton FILE.json   a skeleton, playing an animation in a loop, framed to fit it\n"
+        "    --atlas FILE.atlas   its atlas (default: FILE with .atlas)\n"
+        "    --animation NAME     the animation to play (default: the first)\n"
+        "    --skin NAME          the skin to wear (default: the first named skin)\n"
+        "    --premultiplied      the atlas pages are already premultiplied (when the atlas\n"
+        "                         does not say so with \"pma: true\")\n"
+        "    --list               print its skins, animations, slots and bones, and stop\n"
+        "    --slot NAME=IMAGE    slot NAME shows the picture IMAGE, through the framework's\n"
+        "                         skeleton node (repeatable)\n"
+        "  --particle FILE.plist       a particle effect, emitting in the middle\n"
+        "  --sprite-frames FILE.plist  every frame of a sprite sheet, named, on one sheet\n"
+        "  --font FILE.fnt|FILE.ttf    a bitmap or TrueType font\n"
+        "    --text \"...\"              what it writes (default: the alphabet and digits)\n"
+        "  --map FILE.tmx              a tiled map (orthogonal, isometric or staggered)\n"
+        "demos:\n";
+    for (const DemoInfo& demo : demoList()) {
+        std::string name = demo.name;
+        text +=
+            "  --demo " + name + std::string(name.size() < 12 ? 12 - name.size() : 1, ' ') + demo.description + "\n";
+    }
+    return text;
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* error) {
@@ -67,47 +137,62 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
             *into = argv[++i];
             return true;
         };
-        if (arg == "--headless" && !inlineValue) {
+        // A value that must not be empty.
+        auto takeText = [&](std::string* into) {
+            if (!takeValue(into)) return false;
+            if (into->empty()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            return true;
+        };
+        std::string* file = arg == "--skeleton"        ? &out->skeleton
+                            : arg == "--atlas"         ? &out->atlas
+                            : arg == "--animation"     ? &out->animation
+                            : arg == "--skin"          ? &out->skin
+                            : arg == "--particle"      ? &out->particle
+                            : arg == "--sprite-frames" ? &out->spriteFrames
+                            : arg == "--font"          ? &out->font
+                            : arg == "--map"           ? &out->map
+                            : arg == "--camera-image"  ? &out->cameraImage
+                            : arg == "--assets"        ? &out->assets
+                            : arg == "--shot"          ? &out->shot
+                            : arg == "--demo"          ? &out->demo
+                                                       : nullptr;
+        if (file) {
+            if (!takeText(file)) return false;
+        } else if (arg == "--headless" && !inlineValue) {
             out->headless = true;
         } else if (arg == "--open-urls" && !inlineValue) {
             out->openUrls = true;
-        } else if (arg == "--camera-image") {
-            if (!takeValue(&out->cameraImage)) return false;
+        } else if (arg == "--autoplay" && !inlineValue) {
+            out->autoplay = true;
+        } else if (arg == "--list" && !inlineValue) {
+            out->list = true;
+        } else if (arg == "--premultiplied" && !inlineValue) {
+            out->premultiplied = true;
+        } else if ((arg == "--help" || arg == "-h") && !inlineValue) {
+            out->help = true;
+        } else if (arg == "--slot") {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            const auto eq = text.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
+                *error = "--slot needs NAME=IMAGE, not \"" + text + "\"";
+                return false;
+            }
+            out->slots.emplace_back(text.substr(0, eq), text.substr(eq + 1));
+        } else if (arg == "--text") {
+            if (!takeValue(&out->text)) return false;
         } else if (arg == "--dialog-answer") {
             std::string answer;
             if (!takeValue(&answer)) return false;
             out->dialogAnswers.push_back(answer);
-        } else if (arg == "--autoplay" && !inlineValue) {
-            out->autoplay = true;
-        } else if ((arg == "--help" || arg == "-h") && !inlineValue) {
-            out->help = true;
         } else if (arg == "--frames") {
             std::string text;
             if (!takeValue(&text)) return false;
             if (!parseInt(text, &out->frames) || out->frames <= 0) {
                 *error = "--frames needs a positive number, not \"" + text + "\"";
-                return false;
-            }
-        } else if (arg == "--shot") {
-            if (!takeValue(&out->shot)) return false;
-            if (out->shot.empty()) {
-                *error = "--shot needs a file name";
-                return false;
-            }
-        } else if (arg == "--assets") {
-            if (!takeValue(&out->assets)) return false;
-            if (out->assets.empty()) {
-                *error = "--assets needs a folder";
-                return false;
-            }
-        } else if (arg == "--skeleton" || arg == "--atlas" || arg == "--animation" || arg == "--skin") {
-            std::string* into = arg == "--skeleton"    ? &out->skeleton
-                                : arg == "--atlas"     ? &out->atlas
-                                : arg == "--animation" ? &out->animation
-                                                       : &out->skin;
-            if (!takeValue(into)) return false;
-            if (into->empty()) {
-                *error = arg + " needs a value";
                 return false;
             }
         } else if (arg == "--window") {
@@ -122,8 +207,35 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
             return false;
         }
     }
-    if (out->skeleton.empty() && (!out->atlas.empty() || !out->animation.empty() || !out->skin.empty())) {
-        *error = "--atlas, --animation and --skin go with --skeleton";
+    if (out->help) return true;
+    if (!out->demo.empty()) {
+        bool known = false;
+        std::string names;
+        for (const DemoInfo& demo : demoList()) {
+            known = known || out->demo == demo.name;
+            names += (names.empty() ? "" : ", ") + std::string(demo.name);
+        }
+        if (!known) {
+            *error = "unknown demo \"" + out->demo + "\" (there are: " + names + ")";
+            return false;
+        }
+    }
+    int viewers = 0;
+    for (const std::string* f : {&out->skeleton, &out->particle, &out->spriteFrames, &out->font, &out->map}) {
+        viewers += f->empty() ? 0 : 1;
+    }
+    if (viewers > 1 || (viewers == 1 && !out->demo.empty())) {
+        *error = "--skeleton, --particle, --sprite-frames, --font, --map and --demo go one at a time";
+        return false;
+    }
+    if (out->skeleton.empty() &&
+        (!out->atlas.empty() || !out->animation.empty() || !out->skin.empty() || out->list || out->premultiplied ||
+         !out->slots.empty())) {
+        *error = "--atlas, --animation, --skin, --slot, --premultiplied and --list go with --skeleton";
+        return false;
+    }
+    if (out->font.empty() && !out->text.empty()) {
+        *error = "--text goes with --font";
         return false;
     }
     return true;

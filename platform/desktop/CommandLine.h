@@ -6,6 +6,13 @@
 
 namespace tamvo::desktop {
 
+// The demo scenes `--demo NAME` picks, with a line each for --help.
+struct DemoInfo {
+    const char* name;
+    const char* description;
+};
+const std::vector<DemoInfo>& demoList();
+
 struct CommandLine {
     bool headless = false;
     int64_t frames = 0;  // 0: until the window closes (headless: kDefaultHeadlessFrames)
@@ -15,11 +22,23 @@ struct CommandLine {
     int windowWidth = 540;
     int windowHeight = 960;
     bool help = false;
+    std::string demo;  // one of demoList(), "" for the engine demo
     // Skeleton viewer: shows this skeleton file instead of the test scene.
     std::string skeleton;
-    std::string atlas;      // default: the skeleton's name with ".atlas"
-    std::string animation;  // default: the first animation
-    std::string skin;
+    std::string atlas;           // default: the skeleton's name with ".atlas"
+    std::string animation;       // default: the first animation
+    std::string skin;            // default: the first named skin
+    bool list = false;           // print the skeleton's skins, animations, slots and bones, and stop
+    bool premultiplied = false;  // the atlas pages' colour is already multiplied by alpha
+    // --slot NAME=IMAGE (repeatable): the skeleton is shown through the framework's skeleton
+    // node with each named slot showing that picture instead.
+    std::vector<std::pair<std::string, std::string>> slots;
+    // Viewers of the other formats.
+    std::string particle;      // a particle-designer .plist
+    std::string spriteFrames;  // a sprite-frame .plist: every frame on a sheet
+    std::string font;          // a bitmap .fnt or a TrueType .ttf
+    std::string text;          // what the font viewer writes
+    std::string map;           // a .tmx map
     // The desktop platform side: links open in the browser only when asked; the camera and the
     // photo album answer with this picture; headless dialogs take these answers in turn.
     bool openUrls = false;
@@ -27,10 +46,21 @@ struct CommandLine {
     std::vector<std::string> dialogAnswers;
 
     static constexpr int64_t kDefaultHeadlessFrames = 300;
+
+    // "skeleton", "particle", "sprite-frames", "font", "map", or "" when no viewer is asked for.
+    std::string viewer() const;
+    // The file the viewer shows ("" without a viewer).
+    const std::string& viewerFile() const;
+    // Where a headless run writes its screenshot when --shot is not given: out/tamvo.png for
+    // the engine demo, out/demo-NAME.png for a demo, out/VIEWER-FILE.png for a viewer, so a
+    // viewer or demo run never replaces the default run's picture.
+    std::string defaultShot() const;
 };
 
-// Parses argv; false with a message in `error` for an unknown option or a bad value.
+// Parses argv; false with a message in `error` for an unknown option, a bad value, an unknown
+// demo, two viewers at once, or viewer options without their viewer.
 bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* error);
-const char* commandLineUsage();
+// Every option and every demo.
+std::string commandLineUsage();
 
 }  // namespace tamvo::desktop

@@ -180,7 +180,7 @@ Label* makeLabel(const std::string& text, float size, const Vec2& position, cons
     return label;
 }
 
-HZButton* makeButton(const std::string& picture, const std::string& title, int clickType) {
+HZButton* makeButton(const std::string& picture, const std::string& title, ClickAniType clickType) {
     HZButton* button = HZButton::create(picture);
     if (!button) return nullptr;
     button->setTitleSystemFont(title, "", 34, Color3B::white());
@@ -245,14 +245,14 @@ bool DemoFrameworkScene::init() {
     addChild(_status);
 
     // --- three buttons, one per click animation -----------------------------------------------
-    _plain = makeButton("demo/button_blue.png", "Plain", 0);
-    _pulse = makeButton("demo/button_green.png", "Pulse", 1);
-    _squash = makeButton("demo/button_orange.png", "Squash", 2);
+    _plain = makeButton("demo/button_blue.png", "Plain", ClickAniType::None);
+    _pulse = makeButton("demo/button_green.png", "Pulse", ClickAniType::Pulse);
+    _squash = makeButton("demo/button_orange.png", "Squash", ClickAniType::Squash);
     if (!_plain || !_pulse || !_squash) return false;
     // The plain one shows its pressed picture instead of a tint.
     _plain->noClickMoveEffect();
     _plain->setSelectedSpriteSuffix("_s", "", false);
-    _pulse->setNormalAniType(3);
+    _pulse->setNormalAniType(NormalAniType::Sway);
     const float buttonsY = 1060.0f;
     HZButton* buttons[] = {_plain, _pulse, _squash};
     const char* notes[] = {"type 0: pressed picture", "type 1: pulse", "type 2: squash"};

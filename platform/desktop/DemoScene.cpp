@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/actions/Animate.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RotateActions.h"
 #include "engine/base/Log.h"
@@ -13,7 +14,6 @@
 #include "engine/scene/nodes/Animation.h"
 #include "engine/scene/nodes/LayerColor.h"
 #include "engine/scene/nodes/RenderTexture.h"
-#include "engine/scene/nodes/RendererSetup.h"
 #include "engine/scene/nodes/Scale9Sprite.h"
 #include "engine/scene/nodes/Sprite.h"
 #include "engine/scene/nodes/SpriteBatchNode.h"
@@ -126,7 +126,6 @@ void paintWave(RenderTexture* canvas, Sprite* brush, float phase, int stamps) {
 }  // namespace
 
 Scene* createEngineDemoScene(const std::vector<DemoPart>& parts) {
-    installRendererSetup();
     Director* director = Director::getInstance();
     Scene* scene = Scene::create();
     if (!scene) return nullptr;

@@ -3,13 +3,15 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Director.h"
-#include "engine/spine/SkeletonViewer.h"
 #include "platform/desktop/EngineDemo.h"
+#include "platform/desktop/Viewers.h"
 
 namespace tamvo::desktop {
 
@@ -48,9 +50,10 @@ bool EngineTestApp::applicationDidFinishLaunching() {
     director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NoBorder);
     setAnimationInterval(1.0 / 60.0);
 
-    Scene* scene = createFirstScene();
+    std::string error;
+    Scene* scene = _options.viewer().empty() ? createEngineDemo() : createViewerScene(_options, &error);
     if (!scene) {
-        ENGINE_LOGE("tamvo", "cannot build the first scene");
+        std::fprintf(stderr, "tamvo: %s\n", error.empty() ? "cannot build the first scene" : error.c_str());
         return false;
     }
     director->runWithScene(scene);
@@ -59,19 +62,6 @@ bool EngineTestApp::applicationDidFinishLaunching() {
         scheduler->scheduleUpdate(this, 0, false, [this](float dt) { autoplayStep(dt); });
     }
     return true;
-}
-
-Scene* EngineTestApp::createFirstScene() {
-    if (!_options.skeleton.empty()) {
-        spine::SkeletonViewerOptions viewer;
-        viewer.skeletonFile = _options.skeleton;
-        viewer.atlasFile = _options.atlas;
-        viewer.animation = _options.animation;
-        viewer.skin = _options.skin;
-        // A failing load has already written its log line.
-        return spine::createSkeletonViewerScene(viewer);
-    }
-    return createEngineDemo();
 }
 
 EngineTestApp::~EngineTestApp() {

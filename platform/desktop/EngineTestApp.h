@@ -9,8 +9,9 @@ class Scene;
 
 namespace tamvo::desktop {
 
-// The application the desktop program runs until the game exists: it shows the engine demo, or the
-// skeleton viewer when a skeleton file was given. With autoplay a scripted finger (real SDL touch events) circles the
+// The application the desktop program runs until the game exists: it shows the engine demo, or
+// the viewer the command line asks for (a viewer that cannot load its file ends the run with
+// the reason on stderr). With autoplay a scripted finger (real SDL touch events) circles the
 // screen, so a headless run exercises input, scheduling and drawing.
 class EngineTestApp : public engine::Application {
 public:
@@ -23,8 +24,6 @@ public:
 
 private:
     void autoplayStep(float dt);
-
-    engine::Scene* createFirstScene();
 
     CommandLine _options;
     bool _autoplay = false;

@@ -1,6 +1,9 @@
 // The desktop program: a window when a display exists, otherwise a headless run on SDL's
 // offscreen driver with virtual time that ends with a screenshot.
 
+#include <GLES2/gl2.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,9 +23,13 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/nodes/SpriteFrameCache.h"
+#include "engine/spine/SkeletonViewer.h"
 #include "framework/platform/HZBridgeTransport.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DemoEffectsScene.h"
 #include "platform/desktop/DemoFrameworkScene.h"
+#include "platform/desktop/DemoScrollScene.h"
+#include "platform/desktop/DemoPaintScene.h"
 #include "platform/desktop/EngineTestApp.h"
 #include "platform/desktop/bridge/DesktopBridge.h"
 
@@ -37,6 +44,42 @@ bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && x11[0]) || (wayland && wayland[0]);
+}
+
+// A relative viewer file is taken from the current folder when it is there; otherwise it is
+// left to the resource search (so asset names keep working).
+std::string fromCurrentFolder(const std::string& file) {
+    if (file.empty() || FileUtils::isAbsolutePath(file)) return file;
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored)) return file;
+    return std::filesystem::absolute(file, ignored).lexically_normal().string();
+}
+
+// The screenshot is read back into one picture: refused up front when it could not be one.
+bool screenshotFits(const CommandLine& options, std::string* outError) {
+    const int64_t pixels = static_cast<int64_t>(options.windowWidth) * options.windowHeight;
+    if (pixels <= Image::kMaxPixels) return true;
+    *outError = "a screenshot of " + std::to_string(options.windowWidth) + "x" + std::to_string(options.windowHeight) +
+                " is larger than the largest picture (" + std::to_string(Image::kMaxPixels) +
+                " pixels); choose a smaller --window";
+    return false;
+}
+
+// The frame must fit this GL's largest viewport and render target.
+bool frameFitsGL(const CommandLine& options, std::string* outError) {
+    GLint viewport[2] = {0, 0};
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    const int maxWidth = std::min(viewport[0], renderbuffer);
+    const int maxHeight = std::min(viewport[1], renderbuffer);
+    if (maxWidth <= 0 || maxHeight <= 0 || (options.windowWidth <= maxWidth && options.windowHeight <= maxHeight)) {
+        return true;
+    }
+    *outError = "the frame " + std::to_string(options.windowWidth) + "x" + std::to_string(options.windowHeight) +
+                " is larger than this GL allows (" + std::to_string(maxWidth) + "x" + std::to_string(maxHeight) +
+                "); choose a smaller --window";
+    return false;
 }
 
 bool saveShot(const std::string& path) {
@@ -55,36 +98,14 @@ bool saveShot(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "--demo NAME" (or "--demo=NAME") picks a demo scene; everything else is the common line.
-    std::string demo;
-    std::vector<char*> args(argv, argv + argc);
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string arg = args[i];
-        if (arg.rfind("--demo=", 0) == 0) {
-            demo = arg.substr(7);
-        } else if (arg == "--demo" && i + 1 < args.size()) {
-            demo = args[i + 1];
-            args.erase(args.begin() + static_cast<long>(i));
-        } else {
-            continue;
-        }
-        args.erase(args.begin() + static_cast<long>(i));
-        --i;
-    }
-    if (!demo.empty() && demo != "framework") {
-        std::fprintf(stderr, "tamvo: unknown demo \"%s\" (there is: framework)\n", demo.c_str());
-        return 2;
-    }
-
     CommandLine options;
     std::string error;
-    if (!tamvo::desktop::parseCommandLine(static_cast<int>(args.size()), args.data(), &options, &error)) {
-        std::fprintf(stderr, "tamvo: %s\n%s  --demo framework  the node framework demo scene\n", error.c_str(),
-                     tamvo::desktop::commandLineUsage());
+    if (!tamvo::desktop::parseCommandLine(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "tamvo: %s\n(tamvo --help lists the options and demos)\n", error.c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(tamvo::desktop::commandLineUsage(), stdout);
+        std::fputs(tamvo::desktop::commandLineUsage().c_str(), stdout);
         return 0;
     }
 
@@ -94,7 +115,11 @@ int main(int argc, char** argv) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         Clock::useVirtual(0);
         if (options.frames == 0) options.frames = CommandLine::kDefaultHeadlessFrames;
-        if (options.shot.empty()) options.shot = "out/tamvo.png";
+        if (options.shot.empty()) options.shot = options.defaultShot();
+    }
+    if (!options.shot.empty() && !screenshotFits(options, &error)) {
+        std::fprintf(stderr, "tamvo: %s\n", error.c_str());
+        return 2;
     }
     if (!options.assets.empty()) {
         // A relative folder means one below the current directory, not below the search paths.
@@ -105,6 +130,22 @@ int main(int argc, char** argv) {
             return 2;
         }
         FileUtils::getInstance()->setDefaultResourceRootPath(options.assets);
+    }
+    for (std::string* file :
+         {&options.skeleton, &options.atlas, &options.particle, &options.spriteFrames, &options.font, &options.map}) {
+        *file = fromCurrentFolder(*file);
+    }
+    if (options.list) {
+        engine::spine::SkeletonViewerOptions viewer;
+        viewer.skeletonFile = options.skeleton;
+        viewer.atlasFile = options.atlas;
+        std::string text;
+        if (!engine::spine::listSkeleton(viewer, &text, &error)) {
+            std::fprintf(stderr, "tamvo: %s\n", error.c_str());
+            return 1;
+        }
+        std::fputs(text.c_str(), stdout);
+        return 0;
     }
 
     SdlViewOptions view;
@@ -125,9 +166,27 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
+        // The view first, so a frame this GL cannot hold is refused before anything is built.
+        GLView* glView = GLView::create("Tamvo");
+        if (!glView) {
+            std::fprintf(stderr, "tamvo: no GL view could be made\n");
+            return 1;
+        }
+        Director::getInstance()->setOpenGLView(glView);
+        if (!frameFitsGL(options, &error)) {
+            std::fprintf(stderr, "tamvo: %s\n", error.c_str());
+            Director::getInstance()->setOpenGLView(nullptr);
+            return 2;
+        }
         std::unique_ptr<Application> app;
-        if (demo == "framework") {
+        if (options.demo == "framework") {
             app = std::make_unique<tamvo::desktop::DemoFrameworkApp>(options);
+        } else if (options.demo == "scroll") {
+            app = std::make_unique<tamvo::desktop::DemoScrollApp>(options);
+        } else if (options.demo == "effects") {
+            app = std::make_unique<tamvo::desktop::DemoEffectsApp>(options);
+        } else if (options.demo == "paint") {
+            app = std::make_unique<tamvo::desktop::DemoPaintApp>(options);
         } else {
             app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
         }

@@ -76,11 +76,14 @@ private:
     std::vector<std::string> _lines;
 };
 
-// Fails the calling test when the pack has not been generated at all, so every other
-// failure message is about drift, not about a missing build step.
-inline void requirePack() {
-    ASSERT_TRUE(std::filesystem::is_directory(packRoot()))
-        << "no asset pack at " << packRoot() << " (build the `assets` target)";
+// Whether the pack has been generated at all. Every check starts with
+// ASSERT_TRUE(packPresent()), so that without a pack it stops at once with this one message
+// (build the `assets` target), and every other failure message is about drift, not about a
+// missing build step.
+inline testing::AssertionResult packPresent() {
+    std::error_code ec;
+    if (std::filesystem::is_directory(packRoot(), ec)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no asset pack at " << packRoot() << " (build the `assets` target)";
 }
 
 }  // namespace assets_test

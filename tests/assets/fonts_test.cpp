@@ -58,7 +58,7 @@ std::u32string codepoints(const std::string& utf8) {
 }
 
 TEST(Fonts, TrueTypeFontHasEveryCharacterItIsUsedFor) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     int used = 0;
     for (const Lettering& l : letteringOfLayouts()) {
         if (l.font.size() < 4 || l.font.substr(l.font.size() - 4) != ".ttf") continue;
@@ -79,7 +79,7 @@ TEST(Fonts, TrueTypeFontHasEveryCharacterItIsUsedFor) {
 }
 
 TEST(Fonts, BitmapFontParsesAndHasEveryCharacterItIsUsedFor) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     int used = 0;
     for (const Lettering& l : letteringOfLayouts()) {
         if (l.font.size() < 4 || l.font.substr(l.font.size() - 4) != ".fnt") continue;

@@ -36,7 +36,7 @@ int position(const std::vector<int>& seq, int id) {
 }
 
 TEST(Grooming, ToolSequencesAreSensible) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     std::vector<std::vector<int>> lines = readSequences();
     ASSERT_EQ(lines.size(), 6u);
     std::set<int> used;
@@ -95,7 +95,7 @@ double blankFraction(const engine::Image& image) {
 }
 
 TEST(Grooming, EveryToolOfAPetHasLayersToWorkOn) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     // The images each painting tool works on.
     const std::map<int, std::vector<std::string>> lists = {
         {1, {"20.png", "21.png", "22.png", "23.png", "24.png", "26.png", "27.png", "28.png"}},

@@ -107,7 +107,7 @@ const char* kLayouts[] = {"game/json/p001_welcom.json",  "game/json/p002_select.
                           "game/json/p007_loading.json", "game/json/popup_chooseBG.json"};
 
 TEST(Layouts, EveryNodeIsOfAKnownKindAndEveryFileExists) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     for (const char* file : kLayouts) {
         Layout layout = readLayout(file);
         ASSERT_FALSE(layout.nodes.empty()) << file;
@@ -123,7 +123,7 @@ TEST(Layouts, EveryNodeIsOfAKnownKindAndEveryFileExists) {
 }
 
 TEST(Layouts, WelcomeScreen) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     const std::string file = "game/json/p001_welcom.json";
     Layout l = readLayout(file);
     expectNode(l, file, "KSSpine_BG", kSkeletonKinds);
@@ -139,7 +139,7 @@ TEST(Layouts, WelcomeScreen) {
 }
 
 TEST(Layouts, PetSelection) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     const std::string file = "game/json/p002_select.json";
     Layout l = readLayout(file);
     for (int pet = 1; pet <= 6; ++pet) {
@@ -160,7 +160,7 @@ TEST(Layouts, PetSelection) {
 }
 
 TEST(Layouts, GroomingScene) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     const std::string file = "game/json/game.json";
     Layout l = readLayout(file);
     const char* tools[18] = {"ball",         "bottle",       "brush",           "clipper",  "dryer",
@@ -211,7 +211,7 @@ TEST(Layouts, GroomingScene) {
 }
 
 TEST(Layouts, DressUpBarPages) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     struct Page {
         const char* file;
         std::vector<std::string> buttons;
@@ -227,7 +227,7 @@ TEST(Layouts, DressUpBarPages) {
 }
 
 TEST(Layouts, StoryAndChooser) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     std::string file = "game/json/p004_story.json";
     Layout story = readLayout(file);
     for (const char* s : {"ani_papper", "ani_papper_shadow", "ani_dog"}) {
@@ -248,7 +248,7 @@ TEST(Layouts, StoryAndChooser) {
 // The loading screen plays a small timeline: a named frame range inside the duration, and
 // timelines whose frames drive nodes of the file.
 TEST(Layouts, LoadingScreenHasATimeline) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     Layout l = readLayout("game/json/p007_loading.json");
     const JsonItem* content = l.content();
     ASSERT_NE(content, nullptr);
@@ -303,7 +303,7 @@ void walk1x(const JsonItem* item, std::vector<Widget>* out, std::vector<std::str
 }
 
 TEST(Layouts, InfoDialogIsFirstGeneration) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     const std::string file = "infoDialog/infoDialog.json";
     auto doc = JsonDocument::create(readPackFile(file));
     ASSERT_TRUE(doc) << file;

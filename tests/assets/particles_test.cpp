@@ -35,7 +35,7 @@ engine::ParticleConfig readEffect(const std::string& name) {
 }
 
 TEST(Particles, EveryEffectReadsAndHasATexture) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     int embedded = 0;
     for (const std::string& name : effectNames()) {
         engine::ParticleConfig config = readEffect(name);
@@ -58,7 +58,7 @@ TEST(Particles, EveryEffectReadsAndHasATexture) {
 
 // One hair-clipping effect per pet, each in that pet's hair colour.
 TEST(Particles, ScissorsEffectsHaveTheHairColourOfEachPet) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     std::set<std::tuple<int, int, int>> colours;
     for (int pet = 1; pet <= 6; ++pet) {
         engine::ParticleConfig config = readEffect("scissors0" + std::to_string(pet));

@@ -15,7 +15,7 @@ namespace {
 using namespace assets_test;
 
 TEST(Pictures, EveryPictureDecodes) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     int count = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(packRoot())) {
         if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
@@ -29,7 +29,7 @@ TEST(Pictures, EveryPictureDecodes) {
 }
 
 TEST(Pictures, EveryNamedPictureExists) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     std::vector<std::string> names = {
         "base/none.png",
         "button/menu.png",
@@ -113,7 +113,7 @@ int countGarments(const std::vector<std::string>& slots) {
 }
 
 TEST(Pictures, DressUpCategoriesHaveEnoughItems) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     EXPECT_GE(countItems("game/p003_game/hat/%02d.png"), 8);
     EXPECT_GE(countItems("game/p003_game/tattoo/%02d.png"), 8);
     EXPECT_GE(countItems("game/p003_game/ornament/%02d.png"), 12);
@@ -128,7 +128,7 @@ TEST(Pictures, DressUpCategoriesHaveEnoughItems) {
 
 // A garment covers only some of the twelve clothes slots, as real garments do.
 TEST(Pictures, GarmentsCoverOnlySomeSlots) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     const std::vector<std::string> slots = {"dress02", "dress03", "dress04", "dress05", "dress10", "dress11",
                                             "dress12", "dress13", "dress14", "dress15", "dress16", "dress17"};
     for (int n = 1; n <= 8; ++n) {
@@ -146,7 +146,7 @@ TEST(Pictures, GarmentsCoverOnlySomeSlots) {
 
 // The soft round brush the canvas stamps: opaque in the middle, clear at the corners.
 TEST(Pictures, PenIsASoftRoundBrush) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     auto pen = loadPicture("pen/solid_32.png");
     ASSERT_TRUE(pen);
     EXPECT_EQ(pen->getWidth(), 32);
@@ -158,7 +158,7 @@ TEST(Pictures, PenIsASoftRoundBrush) {
 }
 
 TEST(Pictures, ChineseCopyIsFoundFirstAndLooksDifferent) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     const std::string name = "game/p001_welcome/title.png";
     ASSERT_TRUE(packHas("zh-cn/" + name));
     auto plain = loadPicture(name), chinese = loadPicture("zh-cn/" + name);

@@ -94,7 +94,7 @@ void expectAnimations(const SkeletonData& data, const std::vector<std::string>& 
 }
 
 TEST(DogSkeleton, HasEveryNamedBoneSlotSkinAndAnimation) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     LoadedSkeleton dog = loadSkeleton("game/skeleton/dog/dog");
     ASSERT_TRUE(dog.data);
     std::vector<std::string> bones = {"root", "face01", "face02", "bone9", "bone10", "clean01", "clean03", "clean15"};
@@ -127,7 +127,7 @@ TEST(DogSkeleton, HasEveryNamedBoneSlotSkinAndAnimation) {
 }
 
 TEST(DogSkeleton, SoapOutlineIsABoundingBox) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     LoadedSkeleton dog = loadSkeleton("game/skeleton/dog/dog");
     ASSERT_TRUE(dog.data && dog.data->defaultSkin);
     int slot = dog.data->findSlotIndex("box");
@@ -139,7 +139,7 @@ TEST(DogSkeleton, SoapOutlineIsABoundingBox) {
 
 // Each skin shows its own ears, and only its own: the ear slots are named after the pets.
 TEST(DogSkeleton, EachSkinHasItsOwnEarsAndFace) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     LoadedSkeleton dog = loadSkeleton("game/skeleton/dog/dog");
     ASSERT_TRUE(dog.data);
     for (int pet = 1; pet <= 6; ++pet) {
@@ -165,7 +165,7 @@ TEST(DogSkeleton, EachSkinHasItsOwnEarsAndFace) {
 // attachment's size, so each image must exist at exactly that size; the mesh images live on
 // atlas pages of their own whose path is the image's path.
 TEST(DogSkeleton, LayerAttachmentsMatchTheirImageFiles) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     LoadedSkeleton dog = loadSkeleton("game/skeleton/dog/dog");
     ASSERT_TRUE(dog.data);
     std::set<std::string> meshes;
@@ -223,7 +223,7 @@ TEST(DogSkeleton, LayerAttachmentsMatchTheirImageFiles) {
 // Garments are stretched to the dress slot's attachment, so every garment picture has that
 // slot's size.
 TEST(DogSkeleton, GarmentPicturesMatchTheirSlots) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     LoadedSkeleton dog = loadSkeleton("game/skeleton/dog/dog");
     ASSERT_TRUE(dog.data && dog.data->defaultSkin);
     int pictures = 0;
@@ -251,7 +251,7 @@ TEST(DogSkeleton, GarmentPicturesMatchTheirSlots) {
 }
 
 TEST(ToolSkeletons, HaveTheirAnimations) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     struct Case {
         const char* base;
         std::vector<std::string> animations;
@@ -269,7 +269,7 @@ TEST(ToolSkeletons, HaveTheirAnimations) {
 }
 
 TEST(SceneSkeletons, HaveTheirAnimations) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     struct Case {
         const char* base;
         std::vector<std::string> animations;
@@ -289,7 +289,7 @@ TEST(SceneSkeletons, HaveTheirAnimations) {
 
 // The welcome intro sends "on" at each of its eight lightning steps, all within the intro.
 TEST(SceneSkeletons, WelcomeIntroSendsEightLightningEvents) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     LoadedSkeleton s = loadSkeleton("game/skeleton/welcome/welcome");
     ASSERT_TRUE(s.data);
     const auto* intro = s.data->findAnimation("aniStart");

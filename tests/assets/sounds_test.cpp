@@ -88,7 +88,7 @@ const std::vector<std::string>& tableFiles() {
 }
 
 TEST(Sounds, EveryTableFileIsThereAndTheEmptyNameIsNot) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     for (const std::string& file : tableFiles()) {
         EXPECT_TRUE(packHas(file)) << file;
     }
@@ -96,7 +96,7 @@ TEST(Sounds, EveryTableFileIsThereAndTheEmptyNameIsNot) {
 }
 
 TEST(Sounds, LengthsFitWhatTheSoundsAre) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     struct Range {
         const char* prefix;
         double min, max;
@@ -122,7 +122,7 @@ TEST(Sounds, LengthsFitWhatTheSoundsAre) {
 }
 
 TEST(Sounds, TheEngineLoadsEveryFile) {
-    requirePack();
+    ASSERT_TRUE(packPresent());
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_TRUE(engine::AudioEngine::lazyInit());
     for (const std::string& file : tableFiles()) {

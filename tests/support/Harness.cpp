@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -34,6 +36,8 @@ Harness::Harness(const HarnessOptions& options) : _options(options) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     _previousVirtual = Clock::isVirtual();
     Clock::useVirtual(0);
+    // Sounds keep time with the virtual clock: they end when their length has passed.
+    AudioEngine::setDevice(makeNullAudioDevice());
 
     SdlViewOptions viewOptions;
     viewOptions.title = "Tamvo test";
@@ -72,6 +76,7 @@ Harness::~Harness() {
     AutoreleasePool::current().clear();
     _view = nullptr;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    AudioEngine::setDevice(nullptr);
     if (!_previousVirtual) Clock::useReal();
 }
 

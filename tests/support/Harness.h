@@ -34,7 +34,8 @@ struct HarnessOptions {
 };
 
 // The real engine, headless: an offscreen SDL window with a GLES 2.0 context (Mesa llvmpipe),
-// SDL's dummy audio driver and the virtual clock. One harness at a time per process.
+// the null audio device (sounds end when their length of virtual time has passed) and the
+// virtual clock. One harness at a time per process.
 //
 // Frames: step() advances the virtual clock by one frame step and runs one director frame
 // (events → scheduler → visit → render → swap → drain of the autorelease pool); run(seconds)

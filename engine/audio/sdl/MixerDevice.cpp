@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -18,15 +19,40 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// The open device the mixer's callbacks report to. Written on the main thread while the
+// callbacks are unhooked (before hooking them in open, after unhooking them in close).
+std::atomic<MixerDevice*> g_openDevice{nullptr};
+
+class MixerSound final : public AudioDevice::Sound {
+public:
+    explicit MixerSound(Mix_Chunk* chunk) : chunk(chunk) {}
+    ~MixerSound() override { Mix_FreeChunk(chunk); }
+    Mix_Chunk* const chunk;
+};
+
+class MixerStream final : public AudioDevice::Stream {
+public:
+    explicit MixerStream(Mix_Music* music) : music(music) {}
+    ~MixerStream() override { Mix_FreeMusic(music); }
+    Mix_Music* const music;
+};
+
 }  // namespace
 
-MixerDevice& MixerDevice::instance() {
-    static MixerDevice device;
-    return device;
+std::unique_ptr<AudioDevice> makeMixerAudioDevice() {
+    return std::make_unique<MixerDevice>();
+}
+
+MixerDevice::~MixerDevice() {
+    close();
 }
 
 bool MixerDevice::open(std::string* outError) {
     if (_open) return true;
+    if (g_openDevice.load()) {
+        *outError = "another mixer device is open";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *outError = SDL_GetError();
         return false;
@@ -46,6 +72,7 @@ bool MixerDevice::open(std::string* outError) {
         _finished.clear();
     }
     _channelCount = Mix_AllocateChannels(kInitialChannels);
+    g_openDevice.store(this);
     Mix_ChannelFinished(&MixerDevice::onChannelFinished);
     Mix_HookMusicFinished(&MixerDevice::onMusicFinished);
     _open = true;
@@ -64,6 +91,7 @@ void MixerDevice::close() {
     Mix_HaltMusic();
     Mix_ChannelFinished(nullptr);
     Mix_HookMusicFinished(nullptr);
+    g_openDevice.store(nullptr);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -71,24 +99,22 @@ void MixerDevice::close() {
     _open = false;
 }
 
-Mix_Chunk* MixerDevice::loadChunk(const std::string& path, std::string* outError) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) *outError = Mix_GetError();
-    return chunk;
+std::unique_ptr<AudioDevice::Sound> MixerDevice::loadSound(const std::string& path, std::string* outError) {
+    Mix_Chunk* chunk = _open ? Mix_LoadWAV(path.c_str()) : nullptr;
+    if (!chunk) {
+        *outError = _open ? Mix_GetError() : "the device is closed";
+        return nullptr;
+    }
+    return std::make_unique<MixerSound>(chunk);
 }
 
-void MixerDevice::freeChunk(Mix_Chunk* chunk) {
-    if (chunk) Mix_FreeChunk(chunk);
-}
-
-Mix_Music* MixerDevice::loadMusic(const std::string& path, std::string* outError) {
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (!music) *outError = Mix_GetError();
-    return music;
-}
-
-void MixerDevice::freeMusic(Mix_Music* music) {
-    if (music) Mix_FreeMusic(music);
+std::unique_ptr<AudioDevice::Stream> MixerDevice::openStream(const std::string& path, std::string* outError) {
+    Mix_Music* music = _open ? Mix_LoadMUS(path.c_str()) : nullptr;
+    if (!music) {
+        *outError = _open ? Mix_GetError() : "the device is closed";
+        return nullptr;
+    }
+    return std::make_unique<MixerStream>(music);
 }
 
 int MixerDevice::findFreeChannel() {
@@ -109,7 +135,12 @@ int MixerDevice::findFreeChannel() {
     return _channelCount > first ? first : -1;
 }
 
-int MixerDevice::playChunk(Mix_Chunk* chunk, bool loop, float volume, int owner, std::string* outError) {
+int MixerDevice::playSound(Sound* sound, bool loop, float volume, int owner, std::string* outError) {
+    if (!_open || !sound) {
+        *outError = "the device is closed";
+        return -1;
+    }
+    Mix_Chunk* chunk = static_cast<MixerSound*>(sound)->chunk;
     int channel = findFreeChannel();
     if (channel < 0) {
         *outError = "every mixer channel is in use";
@@ -129,7 +160,12 @@ int MixerDevice::playChunk(Mix_Chunk* chunk, bool loop, float volume, int owner,
     return channel;
 }
 
-bool MixerDevice::playMusic(Mix_Music* music, bool loop, float volume, int owner, std::string* outError) {
+bool MixerDevice::playStream(Stream* stream, bool loop, float volume, int owner, std::string* outError) {
+    if (!_open || !stream) {
+        *outError = "the device is closed";
+        return false;
+    }
+    Mix_Music* music = static_cast<MixerStream*>(stream)->music;
     {
         std::lock_guard lock(_mutex);
         if (_musicOwner != -1) {
@@ -148,12 +184,12 @@ bool MixerDevice::playMusic(Mix_Music* music, bool loop, float volume, int owner
     return true;
 }
 
-bool MixerDevice::isMusicBusy() {
+bool MixerDevice::isStreamBusy() {
     std::lock_guard lock(_mutex);
     return _musicOwner != -1;
 }
 
-void MixerDevice::haltChannel(int channel) {
+void MixerDevice::haltVoice(int channel) {
     if (channel < 0 || channel >= _channelCount) return;
     {
         std::lock_guard lock(_mutex);
@@ -162,7 +198,8 @@ void MixerDevice::haltChannel(int channel) {
     Mix_HaltChannel(channel);
 }
 
-void MixerDevice::haltMusic() {
+void MixerDevice::haltStream() {
+    if (!_open) return;
     {
         std::lock_guard lock(_mutex);
         _musicOwner = -1;
@@ -170,28 +207,28 @@ void MixerDevice::haltMusic() {
     Mix_HaltMusic();
 }
 
-void MixerDevice::pauseChannel(int channel) {
+void MixerDevice::pauseVoice(int channel) {
     if (channel >= 0 && channel < _channelCount) Mix_Pause(channel);
 }
 
-void MixerDevice::resumeChannel(int channel) {
+void MixerDevice::resumeVoice(int channel) {
     if (channel >= 0 && channel < _channelCount) Mix_Resume(channel);
 }
 
-void MixerDevice::setChannelVolume(int channel, float volume) {
+void MixerDevice::setVoiceVolume(int channel, float volume) {
     if (channel >= 0 && channel < _channelCount) Mix_Volume(channel, mixerVolume(volume));
 }
 
-void MixerDevice::pauseMusic() {
-    Mix_PauseMusic();
+void MixerDevice::pauseStream() {
+    if (_open) Mix_PauseMusic();
 }
 
-void MixerDevice::resumeMusic() {
-    Mix_ResumeMusic();
+void MixerDevice::resumeStream() {
+    if (_open) Mix_ResumeMusic();
 }
 
-void MixerDevice::setMusicVolume(float volume) {
-    Mix_VolumeMusic(mixerVolume(volume));
+void MixerDevice::setStreamVolume(float volume) {
+    if (_open) Mix_VolumeMusic(mixerVolume(volume));
 }
 
 void MixerDevice::takeFinished(std::vector<int>* outOwners) {
@@ -211,7 +248,9 @@ void MixerDevice::takeFinished(std::vector<int>* outOwners) {
 }
 
 void SDLCALL MixerDevice::onChannelFinished(int channel) {
-    MixerDevice& device = instance();
+    MixerDevice* open = g_openDevice.load();
+    if (!open) return;
+    MixerDevice& device = *open;
     std::lock_guard lock(device._mutex);
     if (channel < 0 || static_cast<size_t>(channel) >= device._channelOwner.size()) return;
     int owner = device._channelOwner[channel];
@@ -219,7 +258,9 @@ void SDLCALL MixerDevice::onChannelFinished(int channel) {
 }
 
 void SDLCALL MixerDevice::onMusicFinished() {
-    MixerDevice& device = instance();
+    MixerDevice* open = g_openDevice.load();
+    if (!open) return;
+    MixerDevice& device = *open;
     std::lock_guard lock(device._mutex);
     if (device._musicOwner != -1) device._finished.emplace_back(device._musicOwner, -1);
 }

@@ -7,57 +7,47 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioDevice.h"
+
 namespace engine {
 
-// The SDL2_mixer side of the audio engine: the device, its channels and its one music stream.
+// The SDL2_mixer device: the mixer's channels are the voices, its music stream the stream.
 //
-// Every channel in use and the music stream are owned by an instance id. The owner is set
-// before a sound starts and cleared before the main thread halts it, so the mixer's end
-// notifications, which arrive on the audio thread (and, for halts, on the halting thread),
-// can tell a sound that played to its end from one that was stopped, and a channel can be
-// given to a new sound only after its previous owner was told. Owners and the queue of ends
+// The mixer reports ends on its audio thread (and, for halts, on the halting thread) through
+// plain C callbacks, so the one open device is found through a static pointer; SDL2_mixer is
+// process-wide, so a second device cannot open while one is open. Owners and the queue of ends
 // are the only state shared with the audio thread; the lock that guards them is never held
-// while calling into the mixer, whose callbacks run under the mixer's own audio lock.
+// while calling into the mixer, whose callbacks run under the mixer's own audio lock. A
+// channel is given to a new sound only after its previous owner was told.
 //
 // All other members are for the main thread.
-class MixerDevice {
+class MixerDevice final : public AudioDevice {
 public:
-    static MixerDevice& instance();
+    MixerDevice() = default;
+    ~MixerDevice() override;
 
-    bool open(std::string* outError);
-    void close();
-    bool isOpen() const { return _open; }
+    bool open(std::string* outError) override;
+    void close() override;
 
-    Mix_Chunk* loadChunk(const std::string& path, std::string* outError);
-    void freeChunk(Mix_Chunk* chunk);
-    Mix_Music* loadMusic(const std::string& path, std::string* outError);
-    void freeMusic(Mix_Music* music);
+    std::unique_ptr<Sound> loadSound(const std::string& path, std::string* outError) override;
+    std::unique_ptr<Stream> openStream(const std::string& path, std::string* outError) override;
 
-    // Starts the chunk on a free channel owned by `owner`; the channel, or -1.
-    int playChunk(Mix_Chunk* chunk, bool loop, float volume, int owner, std::string* outError);
-    // Starts the music stream owned by `owner`; false when it is busy or fails.
-    bool playMusic(Mix_Music* music, bool loop, float volume, int owner, std::string* outError);
-    // An instance owns the music stream (it may have just ended, not yet taken).
-    bool isMusicBusy();
+    int playSound(Sound* sound, bool loop, float volume, int owner, std::string* outError) override;
+    bool playStream(Stream* stream, bool loop, float volume, int owner, std::string* outError) override;
+    bool isStreamBusy() override;
 
-    // Halt without reporting an end.
-    void haltChannel(int channel);
-    void haltMusic();
+    void haltVoice(int voice) override;
+    void haltStream() override;
+    void pauseVoice(int voice) override;
+    void resumeVoice(int voice) override;
+    void setVoiceVolume(int voice, float volume) override;
+    void pauseStream() override;
+    void resumeStream() override;
+    void setStreamVolume(float volume) override;
 
-    void pauseChannel(int channel);
-    void resumeChannel(int channel);
-    void setChannelVolume(int channel, float volume);
-    void pauseMusic();
-    void resumeMusic();
-    void setMusicVolume(float volume);
-
-    // Owners whose sound played to its end since the last call, in order; their channels and
-    // the music stream become free.
-    void takeFinished(std::vector<int>* outOwners);
+    void takeFinished(std::vector<int>* outOwners) override;
 
 private:
-    MixerDevice() = default;
-
     static void SDLCALL onChannelFinished(int channel);
     static void SDLCALL onMusicFinished();
 

@@ -54,7 +54,7 @@ RefPtr<Texture2D> loadPage(const std::string& fntFullPath, const std::string& pa
     std::string full = FileUtils::getInstance()->fullPathForFilename(candidate);
     if (full.empty()) full = FileUtils::getInstance()->fullPathForFilename(pageFile);
     if (full.empty()) {
-        ENGINE_LOGD(kTag, "bitmap font %s: page picture %s not found", fntFullPath.c_str(), pageFile.c_str());
+        ENGINE_LOGW(kTag, "bitmap font %s: page picture %s not found", fntFullPath.c_str(), pageFile.c_str());
         return nullptr;
     }
     Image* image = Image::createWithImageFile(full);
@@ -86,13 +86,13 @@ std::vector<RefPtr<FontFreeType>> fallbackFaces(const std::string& primary, int 
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     if (config.fontFilePath.empty()) {
-        ENGINE_LOGD(kTag, "no font file given");
+        ENGINE_LOGW(kTag, "no font file given");
         return nullptr;
     }
     const int pixelSize = static_cast<int>(std::lround(config.fontSize));
     std::string full = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
     if (full.empty()) {
-        ENGINE_LOGD(kTag, "font %s not found", config.fontFilePath.c_str());
+        ENGINE_LOGW(kTag, "font %s not found", config.fontFilePath.c_str());
         return nullptr;
     }
     const std::string key = full + "|" + std::to_string(pixelSize) + "|" + std::to_string(config.outlineSize);
@@ -102,7 +102,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
 
     FontFreeType::FontData data = loadFontFile(full);
     if (!data) {
-        ENGINE_LOGD(kTag, "font %s cannot be read", full.c_str());
+        ENGINE_LOGW(kTag, "font %s cannot be read", full.c_str());
         return nullptr;
     }
     FontFreeType* font = FontFreeType::createWithData(data, pixelSize, config.outlineSize, full);
@@ -116,7 +116,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
 FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec2& imageOffset) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(fntFile);
     if (full.empty()) {
-        ENGINE_LOGD(kTag, "bitmap font %s not found", fntFile.c_str());
+        ENGINE_LOGW(kTag, "bitmap font %s not found", fntFile.c_str());
         return nullptr;
     }
     const std::string key = full + "|" + std::to_string(imageOffset.x) + "," + std::to_string(imageOffset.y);
@@ -128,7 +128,7 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec
     BMFontConfiguration config;
     std::string error;
     if (!BMFontConfiguration::parse(text, &config, &error)) {
-        ENGINE_LOGD(kTag, "bitmap font %s: %s", full.c_str(), error.c_str());
+        ENGINE_LOGW(kTag, "bitmap font %s: %s", full.c_str(), error.c_str());
         return nullptr;
     }
     std::vector<RefPtr<Texture2D>> pages;
@@ -139,7 +139,7 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec
     }
     FontAtlas* atlas = FontAtlas::createWithBMFont(config, std::move(pages), imageOffset);
     if (!atlas) {
-        ENGINE_LOGD(kTag, "bitmap font %s: pages do not match", full.c_str());
+        ENGINE_LOGW(kTag, "bitmap font %s: pages do not match", full.c_str());
         return nullptr;
     }
     atlases[key] = atlas;

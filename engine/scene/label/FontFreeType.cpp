@@ -129,7 +129,7 @@ FontFreeType* FontFreeType::createWithData(FontData fontData, int pixelSize, int
 
 bool FontFreeType::init(FontData fontData, int pixelSize, int outlineSize, const std::string& nameForLog) {
     if (pixelSize <= 0 || pixelSize > kMaxPixelSize || outlineSize < 0 || outlineSize > kMaxOutlineSize) {
-        ENGINE_LOGD(kTag, "font %s: unusable size %d with outline %d", nameForLog.c_str(), pixelSize, outlineSize);
+        ENGINE_LOGW(kTag, "font %s: unusable size %d with outline %d", nameForLog.c_str(), pixelSize, outlineSize);
         return false;
     }
     FT_Library lib = library();
@@ -141,13 +141,13 @@ bool FontFreeType::init(FontData fontData, int pixelSize, int outlineSize, const
     FT_Face face = nullptr;
     if (!_data || _data->empty() ||
         FT_New_Memory_Face(lib, _data->data(), static_cast<FT_Long>(_data->size()), 0, &face) != 0) {
-        ENGINE_LOGD(kTag, "font %s: not a readable font file", nameForLog.c_str());
+        ENGINE_LOGW(kTag, "font %s: not a readable font file", nameForLog.c_str());
         return false;
     }
     _face = face;
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-        ENGINE_LOGD(kTag, "font %s: size %d not available", nameForLog.c_str(), pixelSize);
+        ENGINE_LOGW(kTag, "font %s: size %d not available", nameForLog.c_str(), pixelSize);
         return false;
     }
     _pixelSize = pixelSize;
@@ -155,7 +155,7 @@ bool FontFreeType::init(FontData fontData, int pixelSize, int outlineSize, const
     if (outlineSize > 0) {
         FT_Stroker stroker = nullptr;
         if (FT_Stroker_New(lib, &stroker) != 0) {
-            ENGINE_LOGD(kTag, "font %s: no stroker for the outline", nameForLog.c_str());
+            ENGINE_LOGW(kTag, "font %s: no stroker for the outline", nameForLog.c_str());
             return false;
         }
         FT_Stroker_Set(stroker, outlineSize * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);

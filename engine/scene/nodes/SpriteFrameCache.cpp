@@ -5,7 +5,6 @@
 #include "engine/formats/Plist.h"
 #include "engine/renderer/ResourceReader.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/nodes/RendererSetup.h"
 #include "engine/scene/nodes/SpriteFramePlist.h"
 
 namespace engine {
@@ -56,7 +55,6 @@ bool SpriteFrameCache::readPlist(const std::string& fullPath, PlistValue* outRoo
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    installRendererSetup();
     const std::string fullPath = resolveResourcePath(plist);
     PlistValue root;
     if (fullPath.empty() || !readPlist(fullPath, &root)) {
@@ -76,14 +74,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
-    installRendererSetup();
     Texture2D* texture = TextureCache::getInstance()->addImage(textureFile);
     if (!texture) return false;
     return addSpriteFramesWithFile(plist, texture);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
-    installRendererSetup();
     if (!texture) {
         ENGINE_LOGW(kTag, "\"%s\": no texture", plist.c_str());
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "engine/base/BlendFunc.h"
@@ -25,7 +26,10 @@ struct ParticleConfig {
     PositionType positionType = PositionType::Free;
     int maxParticles = 0;
     float duration = kInfiniteDuration;
-    // Particles per second; from a file always maxParticles / particleLifespan.
+    // Particles per second; from a file maxParticles / particleLifespan. kAllAtOnce fills every
+    // free slot on each step while the emitter is active: what a file with a lifespan of 0 and
+    // a variance means (its particles live their drawn lifespan, the budget leaves at once).
+    static constexpr float kAllAtOnce = std::numeric_limits<float>::infinity();
     float emissionRate = 0.0f;
 
     float life = 0.0f, lifeVar = 0.0f;

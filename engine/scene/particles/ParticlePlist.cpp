@@ -108,7 +108,13 @@ bool readParticleConfig(const PlistValue& d, ParticleConfig* out, std::string* o
     if (c.duration < 0.0f) c.duration = ParticleConfig::kInfiniteDuration;
     c.life = std::max(0.0f, number(d, "particleLifespan"));
     c.lifeVar = number(d, "particleLifespanVariance");
-    c.emissionRate = c.life > 0.0f ? static_cast<float>(c.maxParticles) / c.life : 0.0f;
+    // A lifespan of 0 with a variance is an authored burst: the rate maxParticles / 0 its
+    // author's tool used means "all at once", kept without dividing.
+    if (c.life > 0.0f) {
+        c.emissionRate = static_cast<float>(c.maxParticles) / c.life;
+    } else {
+        c.emissionRate = c.lifeVar > 0.0f ? ParticleConfig::kAllAtOnce : 0.0f;
+    }
 
     c.angle = number(d, "angle");
     c.angleVar = number(d, "angleVariance");
@@ -150,6 +156,13 @@ bool readParticleConfig(const PlistValue& d, ParticleConfig* out, std::string* o
     c.textureImageData = text(d, "textureImageData");
     *out = std::move(c);
     return true;
+}
+
+std::string particleConfigWarning(const ParticleConfig& c) {
+    if (!(c.life > 0.0f) && !(c.lifeVar > 0.0f)) {
+        return "particleLifespan and particleLifespanVariance are 0: no particle would live";
+    }
+    return "";
 }
 
 Image* decodeEmbeddedParticleImage(const std::string& base64, std::string* outError) {

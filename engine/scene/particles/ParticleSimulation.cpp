@@ -119,7 +119,12 @@ void ParticleSimulation::update(float dt, const Vec2& emitterPosition) {
     if (!(dt > 0.0f)) return;  // also refuses NaN
     const ParticleConfig& c = _config;
 
-    if (_active && c.emissionRate > 0.0f) {
+    if (_active && c.emissionRate == ParticleConfig::kAllAtOnce) {
+        while (addParticle(emitterPosition)) {
+        }
+        _elapsed += dt;
+        if (c.duration != ParticleConfig::kInfiniteDuration && c.duration < _elapsed) stop();
+    } else if (_active && c.emissionRate > 0.0f) {
         const float interval = 1.0f / c.emissionRate;
         if (!isFull()) _emitCounter += dt;
         while (!isFull() && _emitCounter > interval) {

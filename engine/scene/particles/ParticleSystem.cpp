@@ -77,7 +77,7 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, T
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
     if (full.empty()) {
-        ENGINE_LOGD(kTag, "particle file %s not found", plistFile.c_str());
+        ENGINE_LOGW(kTag, "particle file %s not found", plistFile.c_str());
         return nullptr;
     }
     // Read by path so that the property-list reader's one line names the file.
@@ -87,12 +87,15 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     ParticleConfig config;
     std::string error;
     if (!readParticleConfig(plist, &config, &error)) {
-        ENGINE_LOGD(kTag, "particle file %s: %s", full.c_str(), error.c_str());
+        ENGINE_LOGW(kTag, "particle file %s refused: %s", full.c_str(), error.c_str());
         return nullptr;
+    }
+    if (std::string why = particleConfigWarning(config); !why.empty()) {
+        ENGINE_LOGW(kTag, "particle file %s shows nothing: %s", full.c_str(), why.c_str());
     }
     Texture2D* texture = loadParticleTexture(config, full, &error);
     if (!texture) {
-        if (!error.empty()) ENGINE_LOGD(kTag, "particle file %s: %s", full.c_str(), error.c_str());
+        if (!error.empty()) ENGINE_LOGW(kTag, "particle file %s refused: %s", full.c_str(), error.c_str());
         return nullptr;
     }
     // The embedded picture is not needed once it is a texture.
@@ -177,9 +180,8 @@ void ParticleSystem::onExit() {
 
 // --- drawing ------------------------------------------------------------------------------------
 
-void ParticleSystem::buildQuads(const Mat4& modelView) {
+void ParticleSystem::buildQuads(const Mat4& modelView, V3F_C4B_T2F_Quad* out) {
     const std::vector<Particle>& particles = _simulation.getParticles();
-    _quads.resize(particles.size());
     const ParticleConfig& config = getConfig();
     const bool premultiply = _texture && _texture->hasPremultipliedAlpha();
 
@@ -213,7 +215,7 @@ void ParticleSystem::buildQuads(const Mat4& modelView) {
         auto corner = [&](float x, float y) {
             return Vec3(x * cr - y * sr + centre.x, x * sr + y * cr + centre.y, 0.0f);
         };
-        V3F_C4B_T2F_Quad& q = _quads[i];
+        V3F_C4B_T2F_Quad& q = out[i];
         q.tl = {corner(-half, half), color, Tex2F(0, 0)};
         q.bl = {corner(-half, -half), color, Tex2F(0, 1)};
         q.tr = {corner(half, half), color, Tex2F(1, 0)};
@@ -223,15 +225,18 @@ void ParticleSystem::buildQuads(const Mat4& modelView) {
 
 void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!_texture || _simulation.getParticleCount() == 0) return;
-    buildQuads(transform);
+    // Built straight into the renderer's frame storage, in node space.
+    const int count = static_cast<int>(_simulation.getParticles().size());
+    V3F_C4B_T2F_Quad* quads = renderer->allocateQuads(count);
+    buildQuads(transform, quads);
     BlendFunc blendFunc = getConfig().blendFunc;
     if (_texture->hasPremultipliedAlpha() && blendFunc.src == blend::kSrcAlpha) {
         blendFunc.src = blend::kOne;
     }
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
-    _command.init(_globalZOrder, _texture->getName(), state, blendFunc, _quads.data(), static_cast<int>(_quads.size()),
-                  transform);
-    renderer->addCommand(&_command);
+    QuadCommand* command = renderer->allocateQuadCommand();
+    command->init(_globalZOrder, _texture->getName(), state, blendFunc, quads, count, transform);
+    renderer->addCommand(command);
 }
 
 }  // namespace engine

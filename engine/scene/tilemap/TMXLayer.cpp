@@ -30,7 +30,9 @@ TMXLayer* TMXLayer::create(const TMXMapInfo& map, size_t layerIndex,
     layer->init();
     layer->_info = map.layers[layerIndex];
     layer->_mapTileSize = Size(static_cast<float>(map.tileWidth), static_cast<float>(map.tileHeight));
-    layer->_mapRows = layer->_info.height;
+    layer->_geometry = map.geometry;
+    layer->_geometry.width = layer->_info.width;
+    layer->_geometry.height = layer->_info.height;
     for (size_t i = 0; i < map.tilesets.size(); ++i) {
         Tileset ts;
         ts.info = map.tilesets[i];
@@ -42,8 +44,7 @@ TMXLayer* TMXLayer::create(const TMXMapInfo& map, size_t layerIndex,
         layer->_tilesets.push_back(std::move(ts));
     }
     layer->setName(layer->_info.name);
-    layer->setContentSize(Size(layer->_mapTileSize.width * static_cast<float>(layer->_info.width),
-                               layer->_mapTileSize.height * static_cast<float>(layer->_info.height)));
+    layer->setContentSize(layer->_geometry.pixelSize());
     layer->setPosition(layer->_info.offset.x, -layer->_info.offset.y);
     layer->setOpacity(static_cast<uint8_t>(std::lround(layer->_info.opacity * 255.0f)));
     layer->setVisible(layer->_info.visible);
@@ -77,9 +78,11 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& tileCoordinate) {
 }
 
 Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
-    const float col = std::floor(tileCoordinate.x);
-    const float row = std::floor(tileCoordinate.y);
-    return Vec2(col * _mapTileSize.width, (static_cast<float>(_mapRows) - 1.0f - row) * _mapTileSize.height);
+    // Clamped so far-away coordinates stay representable as int.
+    const float col = std::clamp(std::floor(tileCoordinate.x), -1.0e6f, 1.0e6f);
+    const float row = std::clamp(std::floor(tileCoordinate.y), -1.0e6f, 1.0e6f);
+    if (!std::isfinite(col) || !std::isfinite(row)) return Vec2::zero();
+    return _geometry.cellOrigin(static_cast<int>(col), static_cast<int>(row));
 }
 
 int TMXLayer::getDrawnTileCount() {
@@ -95,8 +98,12 @@ void TMXLayer::rebuildQuads() {
     std::vector<int> batchOfTileset(_tilesets.size(), -1);
     const Color4B color = premultipliedTint(_displayedColor, _displayedOpacity);
 
-    for (int row = 0; row < _info.height; ++row) {
-        for (int col = 0; col < _info.width; ++col) {
+    // Orthogonal tiles do not overlap their neighbours' cells: one batch per tileset. Other
+    // orientations overlap, so a new batch starts whenever the tileset changes on the way.
+    const bool keepOrder = _geometry.orientation != TMXOrientation::Orthogonal;
+    int lastBatch = -1;
+    for (const auto& [col, row] : _geometry.drawOrder()) {
+        {
             const uint32_t raw = _info.gids[static_cast<size_t>(row) * _info.width + col];
             const uint32_t gid = raw & tmx::kGidMask;
             if (gid == 0) continue;
@@ -147,12 +154,15 @@ void TMXLayer::rebuildQuads() {
             q.br = {Vec3(x1, y0, 0), color, tex(1, 1)};
 
             int& b = batchOfTileset[which];
-            if (b < 0) {
+            const bool startBatch =
+                keepOrder ? lastBatch < 0 || _batches[static_cast<size_t>(lastBatch)].tileset != which : b < 0;
+            if (startBatch) {
                 b = static_cast<int>(_batches.size());
                 _batches.emplace_back();
                 _batches.back().tileset = which;
             }
-            _batches[static_cast<size_t>(b)].quads.push_back(q);
+            lastBatch = keepOrder ? static_cast<int>(_batches.size()) - 1 : b;
+            _batches[static_cast<size_t>(lastBatch)].quads.push_back(q);
         }
     }
 }
@@ -160,11 +170,10 @@ void TMXLayer::rebuildQuads() {
 void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (_quadsDirty) rebuildQuads();
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
-    for (Batch& batch : _batches) {
+    for (const Batch& batch : _batches) {
         Texture2D* texture = _tilesets[batch.tileset].texture.get();
-        batch.command.init(_globalZOrder, texture->getName(), state, _blendFunc, batch.quads.data(),
+        renderer->addQuads(_globalZOrder, texture->getName(), state, _blendFunc, batch.quads.data(),
                            static_cast<int>(batch.quads.size()), transform);
-        renderer->addCommand(&batch.command);
     }
 }
 

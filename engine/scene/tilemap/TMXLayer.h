@@ -15,9 +15,12 @@ namespace engine {
 class Texture2D;
 
 // One tile layer of a map: its tiles drawn as quads, one quad list per tileset texture.
-// Tile coordinates count columns from the left and rows from the top, as the file does; node
-// space has its origin at the map's bottom-left corner. Tiles whose id is 0 or belongs to no
-// tileset (or lies past a tileset's picture) are not drawn. Flip flags are honoured.
+// Tile coordinates count columns and rows as the file does (orthogonal: from the top-left;
+// isometric: columns down to the right, rows down to the left; staggered: rows of half-shifted
+// tiles); node space has its origin at the bottom-left corner of the map's bounding box.
+// Tiles are drawn far to near (TMXGeometry::drawOrder), a tileset's picture standing on its
+// cell's bottom-left corner. Tiles whose id is 0 or belongs to no tileset (or lies past a
+// tileset's picture) are not drawn. Flip flags are honoured.
 class TMXLayer : public Node {
 public:
     // Autoreleased; nullptr when `layerIndex` is out of range or the textures do not match
@@ -37,7 +40,7 @@ public:
     uint32_t getTileGIDAt(const Vec2& tileCoordinate, uint32_t* outFlags = nullptr) const;
     // Replaces a tile (flags included in `gid`); ignored outside the layer.
     void setTileGID(uint32_t gid, const Vec2& tileCoordinate);
-    // The bottom-left corner of the tile's cell in node space.
+    // The bottom-left corner of the tile's cell (its bounding box) in node space.
     Vec2 getPositionAt(const Vec2& tileCoordinate) const;
     // Number of tiles drawn (non-empty ids with a picture).
     int getDrawnTileCount();
@@ -62,7 +65,6 @@ private:
     struct Batch {
         size_t tileset = 0;
         std::vector<V3F_C4B_T2F_Quad> quads;
-        QuadCommand command;
     };
 
     bool index(const Vec2& tileCoordinate, size_t* outIndex) const;
@@ -70,7 +72,7 @@ private:
 
     TMXLayerInfo _info;
     Size _mapTileSize;
-    int _mapRows = 0;
+    TMXGeometry _geometry;
     std::vector<Tileset> _tilesets;  // by ascending first gid
     std::vector<Batch> _batches;
     BlendFunc _blendFunc = BlendFunc::alphaPremultiplied();

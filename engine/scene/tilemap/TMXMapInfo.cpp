@@ -77,6 +77,24 @@ void readProperties(const pugi::xml_node& owner, TMXProperties* out) {
     }
 }
 
+// "#rrggbb" or "#aarrggbb" (the "#" may be left out).
+bool parseColor(std::string_view text, Color4B* out) {
+    if (!text.empty() && text[0] == '#') text.remove_prefix(1);
+    if (text.size() != 6 && text.size() != 8) return false;
+    uint32_t v = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+        if (digit < 0) return false;
+        v = v << 4 | static_cast<uint32_t>(digit);
+    }
+    const uint8_t a = text.size() == 8 ? static_cast<uint8_t>(v >> 24) : 255;
+    *out = Color4B(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), a);
+    return true;
+}
+
 std::string resolve(const std::string& baseDir, const std::string& name) {
     if (name.empty() || name[0] == '/') return name;
     return baseDir + name;
@@ -224,7 +242,6 @@ void parseObjectGroup(const pugi::xml_node& node, TMXMapInfo* map) {
     group.visible = readVisible(node);
     group.offset = Vec2(readFloat(node, "offsetx", 0.0f), readFloat(node, "offsety", 0.0f));
     readProperties(node, &group.properties);
-    const float mapHeight = static_cast<float>(map->height) * static_cast<float>(map->tileHeight);
     for (pugi::xml_node o : node.children("object")) {
         TMXObject obj;
         obj.id = o.attribute("id").as_int(0);
@@ -238,7 +255,6 @@ void parseObjectGroup(const pugi::xml_node& node, TMXMapInfo* map) {
         obj.visible = readVisible(o);
         const float x = readFloat(o, "x", 0.0f);
         const float y = readFloat(o, "y", 0.0f);
-        obj.x = x;
         if (pugi::xml_node poly = o.child("polygon")) {
             obj.shape = TMXObject::Shape::Polygon;
             obj.points = parsePoints(poly.attribute("points").value());
@@ -250,11 +266,22 @@ void parseObjectGroup(const pugi::xml_node& node, TMXMapInfo* map) {
         } else if (o.child("ellipse")) {
             obj.shape = TMXObject::Shape::Ellipse;
         }
-        // Tile objects and point shapes are placed by their bottom-left/origin already; boxes
-        // by their top-left.
-        bool byTop =
-            obj.gid == 0 && (obj.shape == TMXObject::Shape::Rectangle || obj.shape == TMXObject::Shape::Ellipse);
-        obj.y = mapHeight - y - (byTop ? obj.height : 0.0f);
+        const TMXGeometry& geometry = map->geometry;
+        if (geometry.orientation == TMXOrientation::Isometric) {
+            // Shapes are drawn along the tile axes: project the origin and every point.
+            const Vec2 origin = geometry.objectToNode(Vec2(x, y));
+            for (Vec2& point : obj.points) point = geometry.objectToNode(Vec2(x + point.x, y - point.y)) - origin;
+            obj.x = origin.x;
+            obj.y = origin.y;
+        } else {
+            // Tile objects and point shapes are placed by their bottom-left/origin already;
+            // boxes by their top-left.
+            bool byTop =
+                obj.gid == 0 && (obj.shape == TMXObject::Shape::Rectangle || obj.shape == TMXObject::Shape::Ellipse);
+            const Vec2 p = geometry.objectToNode(Vec2(x, y + (byTop ? obj.height : 0.0f)));
+            obj.x = p.x;
+            obj.y = p.y;
+        }
         readProperties(o, &obj.properties);
         group.objects.push_back(std::move(obj));
     }
@@ -301,8 +328,29 @@ bool TMXMapInfo::parse(std::string_view text, const std::string& baseDir, const 
 
     out->orientation = root.attribute("orientation").value();
     if (out->orientation.empty()) out->orientation = "orthogonal";
-    if (out->orientation != "orthogonal") {
+    TMXGeometry& geometry = out->geometry;
+    if (out->orientation == "orthogonal") {
+        geometry.orientation = TMXOrientation::Orthogonal;
+    } else if (out->orientation == "isometric") {
+        geometry.orientation = TMXOrientation::Isometric;
+    } else if (out->orientation == "staggered") {
+        geometry.orientation = TMXOrientation::Staggered;
+        const std::string_view axis = root.attribute("staggeraxis").value();
+        const std::string_view index = root.attribute("staggerindex").value();
+        if (!axis.empty() && axis != "x" && axis != "y") return done(fail(ctx, "staggeraxis is neither x nor y"));
+        if (!index.empty() && index != "odd" && index != "even") {
+            return done(fail(ctx, "staggerindex is neither odd nor even"));
+        }
+        geometry.staggerX = axis == "x";
+        geometry.staggerOdd = index != "even";
+    } else {
         return done(fail(ctx, "orientation '" + out->orientation + "' is not supported"));
+    }
+    if (pugi::xml_attribute bg = root.attribute("backgroundcolor")) {
+        if (!parseColor(bg.value(), &out->backgroundColor)) {
+            return done(fail(ctx, std::string("backgroundcolor '") + bg.value() + "' is not #rrggbb or #aarrggbb"));
+        }
+        out->hasBackgroundColor = true;
     }
     if (root.attribute("infinite").as_int(0) != 0) {
         return done(fail(ctx, "infinite maps are not supported"));
@@ -320,6 +368,10 @@ bool TMXMapInfo::parse(std::string_view text, const std::string& baseDir, const 
     out->height = static_cast<int>(h);
     out->tileWidth = static_cast<int>(tw);
     out->tileHeight = static_cast<int>(th);
+    geometry.width = out->width;
+    geometry.height = out->height;
+    geometry.tileWidth = static_cast<float>(out->tileWidth);
+    geometry.tileHeight = static_cast<float>(out->tileHeight);
     readProperties(root, &out->properties);
 
     for (pugi::xml_node child : root.children()) {

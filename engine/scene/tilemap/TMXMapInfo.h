@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/Color.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
+#include "engine/scene/tilemap/TMXGeometry.h"
 #include "engine/scene/tilemap/TMXProperties.h"
 
 namespace engine {
@@ -57,8 +59,11 @@ struct TMXObject {
     int id = 0;
     std::string name;
     std::string type;
-    // In the map's node space: x to the right, y up from the map's bottom edge; (x, y) is the
-    // object's bottom-left corner (for tile objects, the tile's bottom-left as Tiled places them).
+    // In the map's node space: x to the right, y up from the map's bottom edge. In orthogonal
+    // and staggered maps (x, y) is the object's bottom-left corner (for tile objects, the
+    // tile's bottom-left as the editor places them). In isometric maps it is the object's
+    // origin as the editor projects it (a box's top corner, a tile object's bottom centre);
+    // width and height stay in the file's units along the tile axes.
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;
@@ -67,7 +72,7 @@ struct TMXObject {
     uint32_t gid = 0;       // tile objects only, flags kept
     bool visible = true;
     Shape shape = Shape::Rectangle;
-    std::vector<Vec2> points;  // polygon/polyline, relative to (x, y), y up
+    std::vector<Vec2> points;  // polygon/polyline, relative to (x, y), y up (projected in isometric maps)
     TMXProperties properties;
 };
 
@@ -84,7 +89,8 @@ struct TMXObjectGroup {
     const TMXObject* getObject(const std::string& objectName) const;
 };
 
-// Everything a TMX file describes, parsed and checked: an orthogonal map, its tilesets
+// Everything a TMX file describes, parsed and checked: an orthogonal, isometric or staggered
+// map, its tilesets
 // (embedded or from external .tsx files), tile layers with decoded data (CSV, base64, base64
 // with zlib or gzip, or one <tile> element per cell) and object groups.
 struct TMXMapInfo {
@@ -92,7 +98,10 @@ struct TMXMapInfo {
     int height = 0;
     int tileWidth = 0;
     int tileHeight = 0;
-    std::string orientation;
+    std::string orientation;  // as written ("orthogonal" when absent)
+    TMXGeometry geometry;     // orientation, size and stagger, for placing cells and objects
+    bool hasBackgroundColor = false;
+    Color4B backgroundColor;  // "backgroundcolor", #rrggbb or #aarrggbb
     TMXProperties properties;
     std::vector<TMXTilesetInfo> tilesets;  // by ascending first gid
     std::vector<TMXLayerInfo> layers;      // in file (drawing) order
@@ -104,7 +113,7 @@ struct TMXMapInfo {
 
     // Parses TMX text. `baseDir` ("" or ending with "/") resolves relative file names.
     // Returns false and sets `outError` to a one-line reason when the text is not a usable
-    // map: not XML, not orthogonal, bad sizes, a tileset without tile size or image, layer data
+    // map: not XML, another orientation (hexagonal), bad sizes, a tileset without tile size or image, layer data
     // that does not decode or does not hold width × height tiles.
     static bool parse(std::string_view text, const std::string& baseDir, const FileReader& reader, TMXMapInfo* out,
                       std::string* outError);

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/nodes/LayerColor.h"
 #include "engine/scene/tilemap/TMXLayer.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     FileUtils* files = FileUtils::getInstance();
     std::string full = FileUtils::getInstance()->fullPathForFilename(tmxFile);
     if (full.empty()) {
-        ENGINE_LOGD(kTag, "map %s not found", tmxFile.c_str());
+        ENGINE_LOGW(kTag, "map %s not found", tmxFile.c_str());
         return nullptr;
     }
     auto* map = new TMXTiledMap();
@@ -55,7 +56,7 @@ bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseD
     };
     std::string error;
     if (!TMXMapInfo::parse(text, baseDir, reader, &_info, &error)) {
-        ENGINE_LOGD(kTag, "map %s: %s", name.c_str(), error.c_str());
+        ENGINE_LOGW(kTag, "map %s: %s", name.c_str(), error.c_str());
         return false;
     }
 
@@ -69,7 +70,7 @@ bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseD
         }
         std::string full = FileUtils::getInstance()->fullPathForFilename(ts.imageSource);
         if (full.empty()) {
-            ENGINE_LOGD(kTag, "map %s: tileset picture %s not found", name.c_str(), ts.imageSource.c_str());
+            ENGINE_LOGW(kTag, "map %s: tileset picture %s not found", name.c_str(), ts.imageSource.c_str());
             return false;
         }
         Texture2D* texture = cache->addImage(full);
@@ -77,9 +78,12 @@ bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseD
         textures.emplace_back(texture);
     }
 
-    // In float: both factors may be 65536, and their int product would overflow.
-    setContentSize(Size(static_cast<float>(_info.width) * static_cast<float>(_info.tileWidth),
-                        static_cast<float>(_info.height) * static_cast<float>(_info.tileHeight)));
+    setContentSize(_info.geometry.pixelSize());
+    if (_info.hasBackgroundColor) {
+        // Under every layer: local z below the layers' 0, 1, ….
+        const Size size = getContentSize();
+        addChild(LayerColor::create(_info.backgroundColor, size.width, size.height), -1);
+    }
     for (size_t i = 0; i < _info.layers.size(); ++i) {
         TMXLayer* layer = TMXLayer::create(_info, i, textures);
         if (!layer) continue;

@@ -12,7 +12,8 @@ class TMXLayer;
 
 // A map from a TMX file: one TMXLayer child per tile layer (named after it, local z = its
 // position in the file), the object groups and properties readable. The content size is the
-// map in points, its origin the map's bottom-left corner.
+// map's bounding box in points, its origin the box's bottom-left corner. A map with a
+// "backgroundcolor" fills that box with it under the layers.
 class TMXTiledMap : public Node {
 public:
     // Autoreleased; nullptr with one log line when the file is missing or malformed, or a
@@ -26,6 +27,7 @@ public:
     Size getMapSize() const { return Size(static_cast<float>(_info.width), static_cast<float>(_info.height)); }
     Size getTileSize() const { return Size(static_cast<float>(_info.tileWidth), static_cast<float>(_info.tileHeight)); }
     const std::string& getMapOrientation() const { return _info.orientation; }
+    const TMXGeometry& getGeometry() const { return _info.geometry; }
 
     // Among the current children: nullptr when no layer of that name is there.
     TMXLayer* getLayer(const std::string& layerName) const;

@@ -39,7 +39,7 @@ class ActionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         node = Node::create();
-        manager = node->getActionManager();
+        manager = ActionManager::getInstance();
         AutoreleasePool::current().clear();
     }
     void TearDown() override {

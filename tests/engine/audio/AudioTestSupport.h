@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -72,20 +70,42 @@ inline void writeSilentMp3(const std::string& path, int frames) {
     std::ofstream(path, std::ios::binary) << out;
 }
 
-// Tests play on SDL's dummy device, which consumes sound in real time without hardware.
-inline void useHeadlessAudio() {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+// An Ogg Vorbis file as far as its length goes: the identification header on the first page
+// and a last page whose granule position says `samples` were decoded by its end (no audio
+// packets, so no decoder can play it).
+inline void writeVorbisLengthOnly(const std::string& path, uint32_t rate, uint64_t samples) {
+    auto page = [](std::string* out, uint8_t type, uint64_t granule, uint32_t sequence, const std::string& packet) {
+        *out += "OggS";
+        out->push_back('\0');
+        out->push_back(static_cast<char>(type));
+        putLE(out, static_cast<uint32_t>(granule), 4);
+        putLE(out, static_cast<uint32_t>(granule >> 32), 4);
+        putLE(out, 0x5eed, 4);
+        putLE(out, sequence, 4);
+        putLE(out, 0, 4);  // checksum (not checked by the length reader)
+        out->push_back('\1');
+        out->push_back(static_cast<char>(packet.size()));
+        *out += packet;
+    };
+    std::string id = std::string("\1vorbis", 7);
+    putLE(&id, 0, 4);    // version
+    id.push_back('\1');  // channels
+    putLE(&id, rate, 4);
+    putLE(&id, 0, 4);
+    putLE(&id, 64000, 4);  // nominal bit rate
+    putLE(&id, 0, 4);
+    id.push_back('\xb8');  // block sizes
+    id.push_back('\1');    // framing
+    std::string out;
+    page(&out, 2, 0, 0, id);
+    page(&out, 0, UINT64_MAX, 1, std::string(40, '\0'));  // a page on which no packet ends
+    page(&out, 4, samples, 2, std::string(40, '\0'));
+    std::ofstream(path, std::ios::binary) << out;
 }
 
-// Calls update() in small real-time steps (the dummy device plays in real time) until `done`
-// holds or about a second has passed.
-inline bool pumpUntil(const std::function<bool()>& done) {
-    for (int step = 0; step < 200; ++step) {
-        AudioEngine::update();
-        if (done()) return true;
-        SDL_Delay(5);
-    }
-    return done();
+// The mixer device plays on SDL's dummy driver, which consumes sound without hardware.
+inline void useHeadlessAudio() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
 class LogCapture {

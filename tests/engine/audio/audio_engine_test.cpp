@@ -6,32 +6,65 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/support/Harness.h"
 
 namespace engine {
 namespace {
 
 using test::LogCapture;
-using test::pumpUntil;
 
-class AudioEngineTest : public ::testing::Test {
+enum class Device { Mixer, Null };
+
+// Steps the virtual clock, then lets the engine hand out what finished.
+void advance(double seconds) {
+    Clock::advance(seconds);
+    AudioEngine::update();
+}
+
+// The engine's contract, on both devices: the SDL2_mixer one (SDL's dummy driver) and the
+// null one on the virtual clock.
+class AudioEngineTest : public ::testing::TestWithParam<Device> {
 protected:
     void SetUp() override {
         test::useHeadlessAudio();
+        _wasVirtual = Clock::isVirtual();
+        Clock::useVirtual(0);
+        AudioEngine::setDevice(GetParam() == Device::Null ? makeNullAudioDevice() : nullptr);
         ASSERT_TRUE(AudioEngine::lazyInit());
         shortWav = folder.path() + "short.wav";
         toneWav = folder.path() + "tone.wav";
         test::writeWav(shortWav, 0.05);
         test::writeWav(toneWav, 0.5);
     }
-    void TearDown() override { AudioEngine::end(); }
+    void TearDown() override {
+        AudioEngine::setDevice(nullptr);
+        if (!_wasVirtual) Clock::useReal();
+    }
 
     test::TempFolder folder;
     std::string shortWav;
     std::string toneWav;
+
+private:
+    bool _wasVirtual = false;
 };
 
-TEST_F(AudioEngineTest, StateMachine) {
+INSTANTIATE_TEST_SUITE_P(Devices, AudioEngineTest, ::testing::Values(Device::Mixer, Device::Null),
+                         [](const ::testing::TestParamInfo<Device>& info) {
+                             return info.param == Device::Null ? std::string("Null") : std::string("Mixer");
+                         });
+
+// Sounds ending on the null device as the virtual clock passes their length.
+class NullDeviceTest : public AudioEngineTest {};
+INSTANTIATE_TEST_SUITE_P(Null, NullDeviceTest, ::testing::Values(Device::Null),
+                         [](const ::testing::TestParamInfo<Device>&) { return std::string("Null"); });
+
+TEST_P(AudioEngineTest, StateMachine) {
     int id = AudioEngine::play(toneWav, true, 1.0f);
     ASSERT_GE(id, 0);
     EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
@@ -58,12 +91,12 @@ TEST_F(AudioEngineTest, StateMachine) {
     }
 }
 
-TEST_F(AudioEngineTest, FinishCallbackRunsOnTheMainThreadFromUpdate) {
+TEST_P(NullDeviceTest, FinishCallbackRunsOnTheMainThreadFromUpdateWhenTheLengthHasPlayed) {
     int finishedId = -1;
     std::string finishedFile;
     int calls = 0;
     std::thread::id callbackThread;
-    int id = AudioEngine::play(shortWav);
+    int id = AudioEngine::play(shortWav);  // 0.05 s
     ASSERT_GE(id, 0);
     AudioEngine::setFinishCallback(id, [&](int which, const std::string& file) {
         ++calls;
@@ -78,30 +111,90 @@ TEST_F(AudioEngineTest, FinishCallbackRunsOnTheMainThreadFromUpdate) {
     AudioEngine::setFinishCallback(stopped, [&](int, const std::string&) { stoppedCalled = true; });
     AudioEngine::stop(stopped);
 
-    ASSERT_TRUE(pumpUntil([&] { return calls > 0; }));
+    advance(0.049);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
+    Clock::advance(0.001);
+    EXPECT_EQ(calls, 0) << "ends are handed out by update() only";
+    AudioEngine::update();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(finishedId, id);
     EXPECT_EQ(finishedFile, shortWav);
     EXPECT_EQ(callbackThread, std::this_thread::get_id());
     EXPECT_EQ(AudioEngine::getState(id), AudioState::Error);
-    // Several loop rounds later the loop still plays and nothing else was reported.
-    SDL_Delay(120);
-    AudioEngine::update();
+    // Many loop rounds later the loop still plays and nothing else was reported.
+    advance(10.0);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(stoppedCalled);
     EXPECT_EQ(AudioEngine::getState(loop), AudioState::Playing);
 }
 
-TEST_F(AudioEngineTest, FinishCallbackMayStartTheNextSound) {
+TEST_P(NullDeviceTest, FinishCallbackMayStartTheNextSound) {
     int next = -1;
     int first = AudioEngine::play(shortWav);
     AudioEngine::setFinishCallback(first, [&](int, const std::string&) { next = AudioEngine::play(shortWav); });
-    ASSERT_TRUE(pumpUntil([&] { return next >= 0; }));
+    advance(0.05);
+    ASSERT_GE(next, 0);
     EXPECT_GT(next, first);
     EXPECT_EQ(AudioEngine::getState(next), AudioState::Playing);
+    // The chained sound has its own full length from the moment it started.
+    advance(0.04);
+    EXPECT_EQ(AudioEngine::getState(next), AudioState::Playing);
+    advance(0.01);
+    EXPECT_EQ(AudioEngine::getState(next), AudioState::Error);
 }
 
-TEST_F(AudioEngineTest, StaleIdsNeverReachTheSoundThatReusedTheirChannel) {
+TEST_P(NullDeviceTest, PausedTimeDoesNotCountAndEndsComeInTheOrderTheyHappened) {
+    std::vector<int> order;
+    auto record = [&order](int id, const std::string&) { order.push_back(id); };
+    int tone = AudioEngine::play(toneWav);  // 0.5 s
+    advance(0.2);
+    AudioEngine::pause(tone);
+    advance(5.0);
+    EXPECT_EQ(AudioEngine::getState(tone), AudioState::Paused);
+    AudioEngine::resume(tone);  // 0.3 s to go
+    int late = AudioEngine::play(shortWav);
+    std::string shorter = folder.path() + "shorter.wav";
+    test::writeWav(shorter, 0.02);
+    int early = AudioEngine::play(shorter);
+    for (int id : {tone, late, early}) AudioEngine::setFinishCallback(id, record);
+    // One long step: all three end within it, reported earliest end first.
+    advance(0.29);
+    EXPECT_EQ(order, (std::vector<int>{early, late}));
+    advance(0.01);
+    EXPECT_EQ(order, (std::vector<int>{early, late, tone}));
+}
+
+TEST_P(NullDeviceTest, LengthsComeFromTheFilesOfEveryKind) {
+    struct Case {
+        std::string file;
+        double seconds;
+    };
+    std::string mp3 = folder.path() + "frames.mp3";
+    test::writeSilentMp3(mp3, 8);  // 8 frames of 1152 samples at 44.1 kHz
+    std::string ogg = folder.path() + "length.ogg";
+    test::writeVorbisLengthOnly(ogg, 22050, 33075);  // 1.5 s
+    std::string big = folder.path() + "big.wav";
+    test::writeWav(big, 0.1, 22050, 16, 1, 1100000);  // streamed: large file, short sound
+    const Case cases[] = {
+        {shortWav, 0.05},
+        {mp3, 8 * 1152 / 44100.0},
+        {ogg, 1.5},
+        {big, 0.1},
+    };
+    for (const Case& c : cases) {
+        bool finished = false;
+        int id = AudioEngine::play(c.file);
+        ASSERT_GE(id, 0) << c.file;
+        AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
+        advance(c.seconds - 0.002);
+        EXPECT_FALSE(finished) << c.file;
+        advance(0.002);
+        EXPECT_TRUE(finished) << c.file;
+    }
+}
+
+TEST_P(AudioEngineTest, StaleIdsNeverReachTheSoundThatReusedTheirChannel) {
     int old = AudioEngine::play(toneWav, true, 0.7f);
     AudioEngine::stop(old);
     int fresh = AudioEngine::play(toneWav, true, 0.7f);
@@ -125,7 +218,7 @@ TEST_F(AudioEngineTest, StaleIdsNeverReachTheSoundThatReusedTheirChannel) {
     EXPECT_GT(AudioEngine::play(shortWav), last);
 }
 
-TEST_F(AudioEngineTest, VolumeRulesWithTheGlobalFactor) {
+TEST_P(AudioEngineTest, VolumeRulesWithTheGlobalFactor) {
     int effect = AudioEngine::play(toneWav, true, 0.8f);
     int music = AudioEngine::play(toneWav, true, 0.6f, /*ignoreAll=*/true);
     int paused = AudioEngine::play(toneWav, true, 0.4f);
@@ -178,7 +271,7 @@ TEST_F(AudioEngineTest, VolumeRulesWithTheGlobalFactor) {
     EXPECT_FLOAT_EQ(AudioEngine::getEffectiveVolume(effect), 0.4f);
 }
 
-TEST_F(AudioEngineTest, MutingEffectsLeavesTheMusicAndUnmutingRestoresBoth) {
+TEST_P(AudioEngineTest, MutingEffectsLeavesTheMusicAndUnmutingRestoresBoth) {
     int music = AudioEngine::play(toneWav, true, 0.7f, true);
     int loop = AudioEngine::play(toneWav, true, 0.9f);
     AudioEngine::setAllVolume(0.0f, music);
@@ -191,7 +284,7 @@ TEST_F(AudioEngineTest, MutingEffectsLeavesTheMusicAndUnmutingRestoresBoth) {
     EXPECT_FLOAT_EQ(AudioEngine::getEffectiveVolume(music), 0.7f);
 }
 
-TEST_F(AudioEngineTest, AllAndAllExceptOperations) {
+TEST_P(AudioEngineTest, AllAndAllExceptOperations) {
     int a = AudioEngine::play(toneWav, true);
     int b = AudioEngine::play(toneWav, true);
     int c = AudioEngine::play(toneWav, true);
@@ -217,7 +310,7 @@ TEST_F(AudioEngineTest, AllAndAllExceptOperations) {
     EXPECT_EQ(states(), (std::vector<S>{S::Error, S::Error, S::Error}));
 }
 
-TEST_F(AudioEngineTest, LongSoundsStreamAndASecondOneIsDecoded) {
+TEST_P(AudioEngineTest, LongSoundsStreamAndASecondOneIsDecoded) {
     // 11 s of 8 kHz 8-bit mono: small on disk, long to listen to.
     std::string longA = folder.path() + "long_a.wav";
     std::string longB = folder.path() + "long_b.wav";
@@ -253,7 +346,7 @@ TEST_F(AudioEngineTest, LongSoundsStreamAndASecondOneIsDecoded) {
     EXPECT_EQ(AudioEngine::getState(effect), AudioState::Error);
 }
 
-TEST_F(AudioEngineTest, StreamedSoundReportsItsEndButAStoppedOneDoesNot) {
+TEST_P(NullDeviceTest, StreamedSoundReportsItsEndButAStoppedOneDoesNot) {
     // Over 1 MB on disk but a tenth of a second to listen to: streamed, and over quickly.
     std::string bigWav = folder.path() + "big.wav";
     test::writeWav(bigWav, 0.1, 22050, 16, 1, 1100000);
@@ -267,7 +360,7 @@ TEST_F(AudioEngineTest, StreamedSoundReportsItsEndButAStoppedOneDoesNot) {
     ASSERT_TRUE(AudioEngine::isStreaming(id));
     int finished = -1;
     AudioEngine::setFinishCallback(id, [&](int which, const std::string&) { finished = which; });
-    ASSERT_TRUE(pumpUntil([&] { return finished >= 0; }));
+    advance(0.1);
     EXPECT_EQ(finished, id);
     EXPECT_FALSE(stoppedCalled);
     EXPECT_EQ(AudioEngine::getState(id), AudioState::Error);
@@ -275,7 +368,7 @@ TEST_F(AudioEngineTest, StreamedSoundReportsItsEndButAStoppedOneDoesNot) {
     EXPECT_TRUE(AudioEngine::isStreaming(AudioEngine::play(bigWav)));
 }
 
-TEST_F(AudioEngineTest, ShortSoundsAreDecodedOnceAndUncacheFreesThem) {
+TEST_P(AudioEngineTest, ShortSoundsAreDecodedOnceAndUncacheFreesThem) {
     int first = AudioEngine::play(toneWav, true);
     ASSERT_GE(first, 0);
     // The file is now broken; further plays still come from the decoded copy.
@@ -299,7 +392,7 @@ TEST_F(AudioEngineTest, ShortSoundsAreDecodedOnceAndUncacheFreesThem) {
     EXPECT_GE(AudioEngine::play(shortWav), 0);
 }
 
-TEST_F(AudioEngineTest, BadFilesFailWithOneLogLine) {
+TEST_P(AudioEngineTest, BadFilesFailWithOneLogLine) {
     std::string garbage = folder.path() + "garbage.wav";
     std::ofstream(garbage, std::ios::binary) << "RIFF....WAVEnonsense";
     for (const std::string& file : {folder.path() + "missing.mp3", garbage, std::string()}) {
@@ -312,15 +405,12 @@ TEST_F(AudioEngineTest, BadFilesFailWithOneLogLine) {
     }
 }
 
-TEST_F(AudioEngineTest, PlaysMp3AndHasTheOggDecoder) {
+TEST_P(AudioEngineTest, PlaysMp3AndStreamsALongOne) {
     std::string mp3 = folder.path() + "silence.mp3";
     test::writeSilentMp3(mp3, 8);  // about 0.2 s
     int id = AudioEngine::play(mp3);
     ASSERT_GE(id, 0);
     EXPECT_FALSE(AudioEngine::isStreaming(id));
-    bool finished = false;
-    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
-    EXPECT_TRUE(pumpUntil([&] { return finished; }));
 
     // 400 frames at 128 kbit/s: about 10.4 s, streamed.
     std::string longMp3 = folder.path() + "long.mp3";
@@ -328,14 +418,20 @@ TEST_F(AudioEngineTest, PlaysMp3AndHasTheOggDecoder) {
     int streamed = AudioEngine::play(longMp3, true);
     ASSERT_GE(streamed, 0);
     EXPECT_TRUE(AudioEngine::isStreaming(streamed));
+}
 
+TEST(AudioMixerDeviceTest, HasTheDecodersTheGameNeeds) {
+    test::useHeadlessAudio();
+    AudioEngine::setDevice(nullptr);
+    ASSERT_TRUE(AudioEngine::lazyInit());
     EXPECT_TRUE(Mix_HasChunkDecoder("OGG"));
     EXPECT_TRUE(Mix_HasMusicDecoder("OGG"));
     EXPECT_TRUE(Mix_HasMusicDecoder("MP3"));
+    AudioEngine::end();
 }
 
 TEST(AudioEngineDeviceTest, EveryCallFailsSafelyWhenTheDeviceCannotOpen) {
-    AudioEngine::end();
+    AudioEngine::setDevice(nullptr);  // the mixer device, whose driver is chosen by SDL
     test::useHeadlessAudio();
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     std::string saved = previous ? previous : "";
@@ -370,6 +466,27 @@ TEST(AudioEngineDeviceTest, EveryCallFailsSafelyWhenTheDeviceCannotOpen) {
     ASSERT_TRUE(AudioEngine::lazyInit());
     EXPECT_GE(AudioEngine::play(wav), 0);
     AudioEngine::end();
+}
+
+// Headless harness runs play through the null device, and the engine hands finished sounds to
+// the game once per frame, on the frame the sound's length has passed, also while paused.
+class AudioHarnessTest : public test::HarnessTest {};
+
+TEST_F(AudioHarnessTest, FinishesArriveOnTheFrameTheLengthHasPassedAlsoWhilePaused) {
+    test::TempFolder folder;
+    std::string wav = folder.path() + "quarter.wav";
+    test::writeWav(wav, 0.25);
+    harness().runScene(Scene::create());
+    const int64_t startFrame = harness().frames();
+    int64_t finishedFrame = -1;
+    int id = AudioEngine::play(wav);
+    ASSERT_GE(id, 0);
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finishedFrame = harness().frames(); });
+    harness().director()->pause();
+    for (int i = 0; i < 20 && finishedFrame < 0; ++i) harness().step();
+    harness().director()->resume();
+    // 0.25 s is 15 frames of 1/60 s; the callback runs inside the 15th frame after play().
+    EXPECT_EQ(finishedFrame - startFrame, 14);
 }
 
 }  // namespace

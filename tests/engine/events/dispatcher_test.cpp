@@ -316,6 +316,59 @@ TEST_F(Dispatcher, CustomEventsCarryTheirPayloadByName) {
     EXPECT_FALSE(dispatcher->hasEventListener("loaded"));
 }
 
+TEST_F(Dispatcher, CustomListenerHandlesGoStaleOnceTheirListenerIsGone) {
+    std::vector<std::string> seen;
+    auto say = [&seen](const std::string& word) { return [&seen, word](EventCustom*) { seen.push_back(word); }; };
+    EventListenerHandle first = dispatcher->addCustomEventListener("tick", say("first"));
+    EventListenerHandle second = dispatcher->addCustomEventListener("tick", say("second"));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_NE(dispatcher->getCustomEventListener(first), nullptr);
+    EXPECT_EQ(dispatcher->addCustomEventListener("tick", nullptr).index, EventListenerHandle().index);
+
+    EXPECT_TRUE(dispatcher->removeEventListener(first));
+    EXPECT_FALSE(dispatcher->removeEventListener(first));  // twice: nothing to remove
+    EXPECT_EQ(dispatcher->getCustomEventListener(first), nullptr);
+    // The freed slot is reused; the old handle must not reach the new listener.
+    EventListenerHandle third = dispatcher->addCustomEventListener("tick", say("third"));
+    EXPECT_EQ(third.index, first.index);
+    EXPECT_FALSE(dispatcher->removeEventListener(first));
+    EXPECT_FALSE(dispatcher->removeEventListener(EventListenerHandle()));
+    dispatcher->dispatchCustomEvent("tick");
+    EXPECT_EQ(seen, (std::vector<std::string>{"second", "third"}));
+
+    // Listeners removed any other way take their handles with them.
+    dispatcher->removeCustomEventListeners("tick");
+    for (EventListenerHandle handle : {second, third}) {
+        EXPECT_EQ(dispatcher->getCustomEventListener(handle), nullptr);
+        EXPECT_FALSE(dispatcher->removeEventListener(handle));
+    }
+
+    // A listener may remove itself through its handle while it is being called.
+    seen.clear();
+    EventListenerHandle self;
+    self = dispatcher->addCustomEventListener("once", [&](EventCustom*) {
+        seen.push_back("once");
+        EXPECT_TRUE(dispatcher->removeEventListener(self));
+    });
+    dispatcher->dispatchCustomEvent("once");
+    dispatcher->dispatchCustomEvent("once");
+    EXPECT_EQ(seen, (std::vector<std::string>{"once"}));
+}
+
+TEST(StandaloneDispatcher, RefusesSceneGraphListenersWithoutASceneGraph) {
+    EventDispatcher standalone;
+    std::vector<std::string> lines;
+    logSetSink([&](LogPriority, const std::string&, const std::string& text) { lines.push_back(text); });
+    RefPtr<Node> node = Node::create();
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [](KeyCode, Event*) {};
+    EXPECT_FALSE(standalone.addEventListenerWithSceneGraphPriority(listener, node.get()));
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(standalone.addEventListenerWithFixedPriority(listener, 1));
+    logSetSink(nullptr);
+    AutoreleasePool::current().clear();
+}
+
 TEST_F(Dispatcher, RefusesBadRegistrationsWithALogLine) {
     std::vector<std::string> lines;
     logSetSink([&](LogPriority, const std::string&, const std::string& text) { lines.push_back(text); });

@@ -12,37 +12,27 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PixelFrameTest.h"
 
 namespace engine::test {
 
-// The headless engine with a 256×256 frame and design size, so a point is a pixel, and one
+// A 256×256 frame and design size, so a point is a pixel (PixelFrameTest), and one
 // running scene to put the nodes under test in. Pixels read back with the origin at the
 // lower-left, as nodes are placed.
-class GLFixture : public HarnessTest {
+class GLFixture : public PixelFrameTest<256> {
 protected:
-    static constexpr int kWidth = 256;
-    static constexpr int kHeight = 256;
-
-    HarnessOptions options() const override {
-        HarnessOptions o;
-        o.frameWidth = kWidth;
-        o.frameHeight = kHeight;
-        o.designWidth = kWidth;
-        o.designHeight = kHeight;
-        return o;
-    }
+    static constexpr int kWidth = kFrameSide;
+    static constexpr int kHeight = kFrameSide;
 
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
-        _scene = Scene::create();
-        harness().runScene(_scene);
+        PixelFrameTest::SetUp();
+        _scene = show();
     }
 
     void TearDown() override {
         _scene = nullptr;
         _shot = nullptr;
-        HarnessTest::TearDown();
+        PixelFrameTest::TearDown();
     }
 
     Scene* scene() const { return _scene.get(); }

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/nodes/SpriteFrameCache.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PixelFrameTest.h"
 
 namespace engine {
 inline void PrintTo(const Color4B& c, std::ostream* os) {
@@ -61,26 +62,12 @@ inline Texture2D* cachedTexture(const RefPtr<Image>& image, const std::string& k
     return TextureCache::getInstance()->addImage(image.get(), key);
 }
 
-// A 256 x 256 frame with the same design size: one point is one pixel, origin lower-left.
-class NodeTest : public HarnessTest {
+// The node tests: a 256 × 256 frame and design, one point to a pixel, origin lower-left.
+class NodeTest : public PixelFrameTest<256> {
 protected:
-    HarnessOptions options() const override {
-        HarnessOptions o;
-        o.frameWidth = 256;
-        o.frameHeight = 256;
-        o.designWidth = 256;
-        o.designHeight = 256;
-        return o;
-    }
     void TearDown() override {
         SpriteFrameCache::destroyInstance();
-        HarnessTest::TearDown();
-    }
-    // A new scene on black, shown now (one frame).
-    Scene* show() {
-        Scene* scene = Scene::create();
-        harness().runScene(scene);
-        return scene;
+        PixelFrameTest::TearDown();
     }
     Color4B at(float x, float y) { return harness().readPixelAt(Vec2(x + 0.5f, y + 0.5f)); }
     Renderer* renderer() { return harness().director()->getRenderer(); }

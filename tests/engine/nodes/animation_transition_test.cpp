@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Animate.h"
 #include "engine/scene/nodes/LayerColor.h"
-#include "engine/scene/nodes/RendererSetup.h"
 #include "engine/scene/nodes/Sprite.h"
 #include "engine/scene/nodes/TransitionFade.h"
 #include "tests/engine/nodes/NodeTestSupport.h"
@@ -124,7 +124,6 @@ TEST_F(NodeTest, AsyncTextureLoadsCompleteThroughTheSchedulerNextFrame) {
     scene->addChild(sprite);
     RefPtr<Sprite> keep(sprite);
     int failures = 0;
-    installRendererSetup();  // the texture cache delivers through the director's scheduler
     TextureCache::getInstance()->addImageAsync(
         path,
         [&](Texture2D* texture) {
@@ -135,10 +134,8 @@ TEST_F(NodeTest, AsyncTextureLoadsCompleteThroughTheSchedulerNextFrame) {
     TextureCache::getInstance()->addImageAsync(folder.path() + "none.png", nullptr,
                                                [&](const std::string&) { ++failures; });
     EXPECT_TRUE(TextureCache::getInstance()->hasMainThreadPoster());
-    for (int i = 0; i < 300 && (failures == 0 || !sprite->getTexture()); ++i) {
-        harness().step();
-        SDL_Delay(1);
-    }
+    TextureCache::getInstance()->waitForLoader();
+    harness().step();  // the scheduler delivers what the loader finished
     EXPECT_EQ(failures, 1);
     ASSERT_NE(sprite->getTexture(), nullptr);
     harness().step();

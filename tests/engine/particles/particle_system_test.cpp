@@ -16,6 +16,7 @@
 #include "engine/scene/particles/ParticleSystem.h"
 #include "tests/engine/label/GLFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TiffFixture.h"
 
 namespace engine {
 namespace {
@@ -23,12 +24,14 @@ namespace {
 class LogCapture {
 public:
     LogCapture() {
-        logSetSink([this](LogPriority, const std::string& tag, const std::string& text) {
+        logSetSink([this](LogPriority priority, const std::string& tag, const std::string& text) {
             lines.push_back(tag + ": " + text);
+            priorities.push_back(priority);
         });
     }
     ~LogCapture() { logSetSink({}); }
     std::vector<std::string> lines;
+    std::vector<LogPriority> priorities;
 };
 
 // An opaque white 8×8 picture as PNG bytes.
@@ -217,6 +220,11 @@ TEST_F(ParticleSystemTest, EmbeddedTextureDataInEachPacking) {
         {"gzip", base64(deflateBytes(png, 31))},
         {"zlib", base64(deflateBytes(png, 15))},
         {"raw", base64(png)},
+        // A white 8 × 8 TIFF, gzip'd, in either byte order.
+        {"tiff-le", base64(deflateBytes(
+                        test::makeTiff(8, 8, std::vector<Color4B>(64, Color4B(255, 255, 255, 255)), false, true), 31))},
+        {"tiff-be", base64(deflateBytes(
+                        test::makeTiff(8, 8, std::vector<Color4B>(64, Color4B(255, 255, 255, 255)), true, true), 31))},
     };
     for (const Case& c : cases) {
         // The named file does not exist, so the embedded picture is used.
@@ -228,6 +236,77 @@ TEST_F(ParticleSystemTest, EmbeddedTextureDataInEachPacking) {
         ASSERT_TRUE(ps->getTexture()) << c.name;
         EXPECT_EQ(ps->getTexture()->getPixelsWide(), 8) << c.name;
         EXPECT_TRUE(ps->getConfig().textureImageData.empty());  // not kept once decoded
+        // The picture is what the particles show: red particles of the file's colour.
+        ps->setPosition(128, 128);
+        render(ps);
+        harness().run(0.2);
+        frame();
+        auto red = [](const Color4B& p) { return p.r > 200 && p.g < 40 && p.b < 40; };
+        EXPECT_GT(countPixels(110, 110, 146, 146, red), 100) << c.name;
+    }
+}
+
+// A lifespan of 0 with a variance and a short duration: the whole budget leaves at once, each
+// particle living its own drawn lifespan (0 to 10 s), and the emitter is done when they are.
+TEST_F(ParticleSystemTest, BurstEmitterSendsItsBudgetAtOnce) {
+    auto numbers = basicNumbers();
+    numbers["particleLifespan"] = 0;
+    numbers["particleLifespanVariance"] = 10;
+    numbers["duration"] = 0.05f;
+    numbers["maxParticles"] = 200;
+    numbers["sourcePositionx"] = 128;
+    numbers["sourcePositiony"] = 128;
+    numbers["sourcePositionVariancex"] = 60;
+    numbers["sourcePositionVariancey"] = 60;
+    LogCapture log;
+    RefPtr<ParticleSystem> ps =
+        ParticleSystem::create(write("burst.plist", plist(numbers, {{"textureFileName", "dot.png"}})));
+    ASSERT_TRUE(ps);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(ps->getConfig().emissionRate, ParticleConfig::kAllAtOnce);
+    render(ps);
+    // Half the draws are ≤ 0 and die at birth; the others live.
+    EXPECT_GT(ps->getParticleCount(), 60);
+    EXPECT_LE(ps->getParticleCount(), 200);
+    for (const Particle& p : ps->getSimulation().getParticles()) {
+        EXPECT_GT(p.timeToLive, 0.0f);
+        EXPECT_LE(p.timeToLive, 10.0f);
+        EXPECT_TRUE(std::isfinite(p.deltaColor.a) && std::isfinite(p.deltaSize));
+    }
+    auto red = [](const Color4B& c) { return c.r > 200 && c.g < 40 && c.b < 40; };
+    EXPECT_GT(countPixels(0, 0, kWidth, kHeight, red), 2000);
+    harness().run(0.2);
+    EXPECT_FALSE(ps->isActive());
+    const int afterBurst = ps->getParticleCount();
+    EXPECT_GT(afterBurst, 60);
+    harness().run(5.0);
+    EXPECT_LT(ps->getParticleCount(), afterBurst);
+    EXPECT_GT(ps->getParticleCount(), 0);
+    harness().run(5.0);
+    EXPECT_EQ(ps->getParticleCount(), 0);
+}
+
+// Files that load but can never show a particle say why, at warning level.
+TEST_F(ParticleSystemTest, EmittersThatShowNothingSayWhy) {
+    struct Case {
+        const char* name;
+        float life, lifeVar, duration;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"lifeless.plist", 0, 0, -1, "no particle would live"},
+        {"negative.plist", -1, -3, -1, "no particle would live"},
+    };
+    for (const Case& c : cases) {
+        auto numbers = basicNumbers();
+        numbers["particleLifespan"] = c.life;
+        numbers["particleLifespanVariance"] = c.lifeVar;
+        numbers["duration"] = c.duration;
+        LogCapture log;
+        EXPECT_TRUE(ParticleSystem::create(write(c.name, plist(numbers, {{"textureFileName", "dot.png"}}))));
+        ASSERT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+        EXPECT_EQ(log.priorities[0], LogPriority::Warn);
     }
 }
 
@@ -324,6 +403,7 @@ TEST_F(ParticleSystemTest, BadFilesGiveNoneWithOneLogLine) {
         EXPECT_EQ(ParticleSystem::create(path), nullptr) << c.name;
         ASSERT_EQ(log.lines.size(), 1u) << c.name;
         EXPECT_NE(log.lines[0].find(c.name), std::string::npos) << log.lines[0];
+        EXPECT_GE(log.priorities[0], LogPriority::Warn) << c.name;  // seen under TAMVO_LOG="*:W"
     }
     LogCapture log;
     EXPECT_EQ(ParticleSystem::create(dir.path() + "absent.plist"), nullptr);

@@ -11,6 +11,7 @@
 #include "engine/base/RefPtr.h"
 #include "tests/engine/renderer/GLTestContext.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TiffFixture.h"
 
 namespace engine {
 namespace {
@@ -89,6 +90,40 @@ TEST(ImageTest, FlipAndPremultiply) {
     EXPECT_FALSE(image->isPremultipliedAlpha());
     EXPECT_EQ(image->getPixel(1, 0), Color4B(0, 255, 0, 128));
     EXPECT_EQ(image->getPixel(3, 0), Color4B(0, 0, 0, 0));  // outside
+}
+
+TEST(ImageTest, TiffInEitherByteOrderDecodesPremultiplied) {
+    // 2 × 2, rows from the top: opaque red, half-covered green; transparent, opaque grey.
+    const std::vector<Color4B> pixels = {Color4B(255, 0, 0, 255), Color4B(0, 200, 0, 128), Color4B(9, 9, 9, 0),
+                                         Color4B(100, 100, 100, 255)};
+    for (bool bigEndian : {false, true}) {
+        const std::vector<uint8_t> tiff = test::makeTiff(2, 2, pixels, bigEndian, true);
+        RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
+        ASSERT_TRUE(image->initWithImageData(tiff.data(), tiff.size())) << bigEndian;
+        EXPECT_EQ(image->getFileFormat(), Image::Format::Tiff);
+        EXPECT_EQ(image->getWidth(), 2);
+        EXPECT_EQ(image->getHeight(), 2);
+        EXPECT_TRUE(image->isPremultipliedAlpha());
+        EXPECT_EQ(image->getPixel(0, 0), Color4B(255, 0, 0, 255));
+        const Color4B half = image->getPixel(1, 0);
+        EXPECT_NEAR(half.g, 100, 1);  // 200 · 128 / 255
+        EXPECT_EQ(half.a, 128);
+        EXPECT_EQ(image->getPixel(0, 1), Color4B(0, 0, 0, 0));
+        EXPECT_EQ(image->getPixel(1, 1), Color4B(100, 100, 100, 255));
+
+        // Without alpha the picture stays RGB and straight.
+        const std::vector<uint8_t> rgb = test::makeTiff(2, 2, pixels, bigEndian, false);
+        ASSERT_TRUE(image->initWithImageData(rgb.data(), rgb.size())) << bigEndian;
+        EXPECT_EQ(image->getChannels(), 3);
+        EXPECT_FALSE(image->isPremultipliedAlpha());
+        EXPECT_EQ(image->getPixel(1, 0), Color4B(0, 200, 0, 255));
+
+        // Cut short anywhere past the header: refused, never read out of bounds.
+        for (size_t keep : {size_t(8), size_t(40), tiff.size() - 3}) {
+            EXPECT_FALSE(image->initWithImageData(tiff.data(), keep)) << keep;
+            EXPECT_TRUE(image->isEmpty());
+        }
+    }
 }
 
 TEST(ImageTest, BadInputFailsWithoutCrashing) {

@@ -12,6 +12,9 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouch.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/platform/sdl/SdlGLView.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -212,6 +215,50 @@ TEST_F(DirectorTest, PausedDirectorStillDrawsAndRunsMainThreadFunctions) {
     harness().step();
     EXPECT_EQ(ticks, 1);
     scheduler->unschedule("tick", scheduler->globalTarget());
+}
+
+TEST_F(DirectorTest, FrameTasksRunAfterTheLogicEveryFrameAlsoWhilePaused) {
+    JournalScene* scene = JournalScene::create("s", &journal);
+    harness().runScene(scene);
+    scene->logDraws = true;
+    scene->schedule([this](float) { journal.push_back("tick"); }, "tick");
+    EngineContext& context = EngineContext::get();
+    int first = context.addFrameTask([this] { journal.push_back("task 1"); });
+    int second = context.addFrameTask([this] { journal.push_back("task 2"); });
+    EXPECT_EQ(context.addFrameTask(nullptr), 0);
+    journal.clear();
+    harness().step();
+    EXPECT_EQ(journal, (Journal{"tick", "task 1", "task 2", "s:draw"}));
+    journal.clear();
+    director()->pause();
+    context.removeFrameTask(first);
+    harness().step();
+    director()->resume();
+    EXPECT_EQ(journal, (Journal{"task 2", "s:draw"}));
+    context.removeFrameTask(second);
+}
+
+TEST_F(DirectorTest, TheFacadeAndTheNodesShareTheEngineContext) {
+    EngineContext& context = EngineContext::get();
+    RefPtr<Node> node = Node::create();
+    node->runAction(DelayTime::create(1.0f));  // an action exists, so the runner is installed
+    EXPECT_EQ(director()->getScheduler(), context.getScheduler());
+    EXPECT_EQ(director()->getEventDispatcher(), context.getEventDispatcher());
+    EXPECT_EQ(director()->getRenderer(), context.getRenderer());
+    EXPECT_NE(director()->getRenderer(), nullptr);
+    EXPECT_EQ(director()->getActionManager(), ActionManager::getInstance());
+    EXPECT_EQ(node->getScheduler(), context.getScheduler());
+    EXPECT_EQ(node->getEventDispatcher(), context.getEventDispatcher());
+    EXPECT_EQ(node->getActionManager(), context.getActionRunner());
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(context.getFrameLoop(), director());
+    // One frame interval for the director and the clock the application paces by.
+    director()->setAnimationInterval(1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(context.getClock().getInterval(), 1.0 / 30.0);
+    director()->setAnimationInterval(-1.0);
+    EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 30.0);
+    director()->setAnimationInterval(harness().options().frameStep);
+    node->stopAllActions();
 }
 
 TEST_F(DirectorTest, FrameClearsToTheClearColour) {

@@ -64,6 +64,7 @@ TEST(AtlasTest, ReadsPagesAndRegionsWithEitherLineEnd) {
         EXPECT_EQ(first.width, 128);
         EXPECT_EQ(first.height, 64);
         EXPECT_EQ(first.format, AtlasFormat::RGBA4444);
+        EXPECT_FALSE(first.premultipliedAlpha);
         EXPECT_EQ(first.minFilter, AtlasFilter::MipMapLinearLinear);
         EXPECT_EQ(first.magFilter, AtlasFilter::Nearest);
         EXPECT_EQ(first.wrapU, AtlasWrap::Repeat);
@@ -140,6 +141,7 @@ TEST(AtlasTest, MalformedTextFailsWithOneLogLine) {
         "page.png\nsize: 64,x\n",
         "page.png\nfilter: Linear\n",
         "page.png\nfilter: Bogus,Linear\n",
+        "page.png\npma: perhaps\n",
         "page.png\nr\n  xy: 1\n",
         "page.png\nr\n  xy: 1, 2, 3\n",
         "page.png\nr\n  rotate: sideways\n",

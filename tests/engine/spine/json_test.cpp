@@ -176,6 +176,56 @@ TEST(SkeletonJsonTest, LaterLayoutsAreAccepted) {
     EXPECT_FLOAT_EQ(animation->getDuration(), 2.0f);
 }
 
+// The declared version decides: 2.x reads quietly, 3.x reads with one warning naming the
+// version and what it cannot show, 4.x and later are refused (their curves and meshes would be
+// misread).
+TEST(SkeletonJsonTest, OtherGenerationsAreNamedInOneWarning) {
+    const std::string body = R"("bones": [{"name": "root"}, {"name": "b", "parent": "root", "shearX": 10}],
+      "slots": [{"name": "s", "bone": "b", "attachment": "head"}],
+      "transform": [{"name": "t", "bones": ["b"], "target": "root"}],
+      "skins": {"default": {"s": {"head": {"width": 16, "height": 16},
+                                  "clip": {"type": "clipping", "end": "s", "vertices": [0, 0, 1, 0, 1, 1]}}}},
+      "animations": {"a": {"bones": {"b": {"shear": [{"time": 0, "x": 1}]}}}})";
+    const std::string plain =
+        R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
+      "skins": {"default": {"s": {"head": {"width": 16, "height": 16}}}})";
+    struct Case {
+        std::string version;
+        std::string body;
+        bool reads;
+        std::vector<std::string> warningParts;  // empty: no warning at all
+    };
+    const Case cases[] = {
+        {"2.1.27", plain, true, {}},
+        {"", plain, true, {}},
+        {"3.8.99",
+         body,
+         true,
+         {"3.8.99", "transform constraints", "bone shear", "clipping", "timeline of unknown type shear"}},
+        {"3.6.53", plain, true, {"3.6.53", "every part it uses was understood"}},
+        {"4.1.17", plain, false, {"4.1.17", "is not read"}},
+    };
+    for (const Case& c : cases) {
+        const std::string json =
+            "{" + (c.version.empty() ? "" : R"("skeleton": {"spine": ")" + c.version + R"("},)") + c.body + "}";
+        std::vector<std::string> warnings;
+        logSetSink([&](LogPriority priority, const std::string& tag, const std::string& text) {
+            if (tag == "Skeleton" && priority >= LogPriority::Warn) warnings.push_back(text);
+        });
+        auto loaded = loadFixture(json);
+        logSetSink(nullptr);
+        EXPECT_EQ(loaded.data != nullptr, c.reads) << c.version;
+        if (c.warningParts.empty()) {
+            EXPECT_TRUE(warnings.empty()) << c.version << ": " << warnings[0];
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << c.version;
+        for (const std::string& part : c.warningParts) {
+            EXPECT_NE(warnings[0].find(part), std::string::npos) << part << " in " << warnings[0];
+        }
+    }
+}
+
 TEST(SkeletonJsonTest, MissingFileFailsWithOneLogLine) {
     auto atlas = Atlas::createWithoutTextures(test::kFixtureAtlas);
     auto reader = SkeletonJson::create(atlas.get());

@@ -22,12 +22,14 @@ namespace {
 class LogCapture {
 public:
     LogCapture() {
-        logSetSink([this](LogPriority, const std::string& tag, const std::string& text) {
+        logSetSink([this](LogPriority priority, const std::string& tag, const std::string& text) {
             lines.push_back(tag + ": " + text);
+            priorities.push_back(priority);
         });
     }
     ~LogCapture() { logSetSink({}); }
     std::vector<std::string> lines;
+    std::vector<LogPriority> priorities;
 };
 
 // The layer used throughout: 4 × 3 tiles, row by row from the top-left; 0 is empty, 99 is
@@ -364,6 +366,104 @@ TEST_F(TMXTiledMapTest, ExternalTilesetBesideTheMap) {
     EXPECT_EQ(tmx->getLayer("g")->getDrawnTileCount(), 9);
 }
 
+// Maps of 8 × 8 cells whose tiles overlap their neighbours: at each sample point (pixels, y up,
+// map scaled ×4) the colour is that of the tile drawn last there, so a wrong position, a
+// mirrored axis or a wrong drawing order shows. Colours: 2 blue, 3 yellow, 4 white.
+TEST_F(TMXTiledMapTest, IsometricAndStaggeredMapsPlaceAndOrderTheirTiles) {
+    const Color4B blue(0, 0, 255, 255), yellow(255, 255, 0, 255), white(255, 255, 255, 255);
+    const Color4B background(51, 102, 153, 255), black(0, 0, 0, 255);
+    struct Sample {
+        int x, y;
+        Color4B color;
+    };
+    struct Case {
+        const char* name;
+        const char* attributes;
+        int width, height;
+        std::vector<uint32_t> gids;
+        Size contentSize;
+        std::vector<Sample> samples;
+    };
+    const Case cases[] = {
+        // Columns run down to the right, rows down to the left; (0, 0) is the top diamond.
+        {"isometric",
+         "orientation=\"isometric\" backgroundcolor=\"#336699\"",
+         2,
+         2,
+         {2, 3, 4, 2},
+         Size(16, 16),
+         {{36, 57, blue}, {52, 41, yellow}, {20, 41, white}, {36, 25, blue}, {2, 62, background}}},
+        // Odd rows pushed right by half a tile, each row half a tile below the last.
+        {"staggered rows",
+         "orientation=\"staggered\" staggeraxis=\"y\" staggerindex=\"odd\"",
+         2,
+         3,
+         {2, 3, 4, 2, 3, 4},
+         Size(20, 16),
+         {{16, 57, blue},
+          {48, 57, yellow},
+          {32, 41, white},
+          {64, 41, blue},
+          {16, 25, yellow},
+          {48, 25, white},
+          {72, 55, black}}},
+        {"staggered rows, even",
+         "orientation=\"staggered\" staggeraxis=\"y\" staggerindex=\"even\"",
+         2,
+         3,
+         {2, 3, 4, 2, 3, 4},
+         Size(20, 16),
+         {{32, 57, blue}, {64, 57, yellow}, {16, 41, white}, {48, 41, blue}, {32, 25, yellow}, {2, 57, black}}},
+        // Odd columns lowered by half a tile and drawn after the raised ones of their row.
+        {"staggered columns",
+         "orientation=\"staggered\" staggeraxis=\"x\"",
+         3,
+         2,
+         {2, 3, 4, 4, 2, 3},
+         Size(16, 20),
+         {{16, 73, blue}, {32, 57, yellow}, {48, 73, white}, {16, 41, white}, {32, 25, blue}, {48, 41, yellow}}},
+    };
+    for (const Case& c : cases) {
+        const std::string dims = " width=\"" + std::to_string(c.width) + "\" height=\"" + std::to_string(c.height) +
+                                 "\" tilewidth=\"8\" tileheight=\"8\"";
+        std::string data = "<data encoding=\"csv\">";
+        for (size_t i = 0; i < c.gids.size(); ++i) data += (i ? "," : "") + std::to_string(c.gids[i]);
+        data += "</data>";
+        const std::string text = std::string("<map ") + c.attributes + dims + ">" + kTileset + "<layer name=\"g\"" +
+                                 dims.substr(0, dims.find(" tilewidth")) + ">" + data + "</layer></map>";
+        TMXTiledMap* tmx = TMXTiledMap::createWithXML(text, dir.path());
+        ASSERT_TRUE(tmx) << c.name;
+        EXPECT_EQ(tmx->getContentSize(), c.contentSize) << c.name;
+        EXPECT_EQ(tmx->getLayer("g")->getContentSize(), c.contentSize) << c.name;
+        tmx->setScale(4);
+        render(tmx);
+        for (const Sample& s : c.samples) {
+            EXPECT_EQ(pixel(s.x, s.y), s.color) << c.name << " at " << s.x << ", " << s.y;
+        }
+    }
+}
+
+TEST(TMXMapInfo, IsometricObjectsAreProjectedAlongTheTileAxes) {
+    // A 2 × 2 map of 8 × 8 tiles: the file counts object positions in tile-height units along
+    // the columns (x) and rows (y) from the top corner, which is at (8, 16) in node space.
+    const char* text =
+        "<map orientation=\"isometric\" width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\">"
+        "<objectgroup name=\"things\">"
+        " <object id=\"1\" name=\"corner\" x=\"0\" y=\"0\"/>"
+        " <object id=\"2\" name=\"centre\" x=\"8\" y=\"8\"><point/></object>"
+        " <object id=\"3\" name=\"edge\" x=\"0\" y=\"0\"><polyline points=\"0,0 16,0\"/></object>"
+        "</objectgroup></map>";
+    TMXMapInfo info;
+    std::string error;
+    ASSERT_TRUE(TMXMapInfo::parse(text, "", {}, &info, &error)) << error;
+    const TMXObjectGroup& group = info.objectGroups[0];
+    EXPECT_EQ(Vec2(group.getObject("corner")->x, group.getObject("corner")->y), Vec2(8, 16));
+    EXPECT_EQ(Vec2(group.getObject("centre")->x, group.getObject("centre")->y), Vec2(8, 8));
+    // Along the first column's edge to the right corner of the map.
+    const std::vector<Vec2> edge = {Vec2(0, 0), Vec2(8, -8)};
+    EXPECT_EQ(group.getObject("edge")->points, edge);
+}
+
 TEST_F(TMXTiledMapTest, MalformedFilesGiveNoneWithOneLogLine) {
     const std::string ok = layer("g", dataElement("csv", kGids));
     struct Case {
@@ -373,7 +473,7 @@ TEST_F(TMXTiledMapTest, MalformedFilesGiveNoneWithOneLogLine) {
     const Case cases[] = {
         {"not-xml.tmx", "<map"},
         {"no-map.tmx", "<?xml version=\"1.0\"?><tileset/>"},
-        {"iso.tmx", "<map orientation=\"isometric\" width=\"4\" height=\"3\" tilewidth=\"8\" tileheight=\"8\"/>"},
+        {"hexagonal.tmx", "<map orientation=\"hexagonal\" width=\"4\" height=\"3\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"no-size.tmx", "<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"huge.tmx", "<map width=\"100000\" height=\"100000\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"no-image.tmx", map("<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"/>", ok)},
@@ -389,6 +489,12 @@ TEST_F(TMXTiledMapTest, MalformedFilesGiveNoneWithOneLogLine) {
              layer("g", "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"4\" height=\"3\">1</chunk></data>"))},
         {"bad-firstgid.tmx",
          map("<tileset firstgid=\"-3\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>", ok)},
+        {"bad-stagger.tmx",
+         "<map orientation=\"staggered\" staggeraxis=\"z\" width=\"4\" height=\"3\" "
+         "tilewidth=\"8\" tileheight=\"8\"/>"},
+        {"bad-background.tmx",
+         "<map orientation=\"orthogonal\" backgroundcolor=\"#12345\" width=\"4\" "
+         "height=\"3\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"broken-picture.tmx",
          map("<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"broken.png\"/></tileset>", ok)},
     };
@@ -398,6 +504,8 @@ TEST_F(TMXTiledMapTest, MalformedFilesGiveNoneWithOneLogLine) {
         LogCapture log;
         EXPECT_EQ(TMXTiledMap::create(path), nullptr) << c.name;
         EXPECT_EQ(log.lines.size(), 1u) << c.name;
+        // Still there when the log is filtered to warnings.
+        for (LogPriority p : log.priorities) EXPECT_GE(p, LogPriority::Warn) << c.name;
     }
     LogCapture log;
     EXPECT_EQ(TMXTiledMap::create(dir.path() + "absent.tmx"), nullptr);

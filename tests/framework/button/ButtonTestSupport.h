@@ -22,8 +22,8 @@ protected:
         ASSERT_TRUE(spritetest::writeWav(_soundFile, 2.0));
         HZUtils::addEffect(kClickSound, _soundFile);
         ASSERT_GE(HZUtils::getEffectIndexByKey(kClickSound), 0);
-        HZButton::setDefaultClickAniType(0);
-        HZButton::setDefaultNormalAniType(0);
+        HZButton::setDefaultClickAniType(ClickAniType::None);
+        HZButton::setDefaultNormalAniType(NormalAniType::None);
         HZButton::setDefaultClickSoundName("");
     }
     void TearDown() override {
@@ -39,7 +39,7 @@ protected:
 
     // A button on pic.png (40 × 30) centred at (200, 200), in the scene, with click and
     // touch-ended callbacks appending to `events`.
-    HZButton* addButton(int clickType, int normalType = 0) {
+    HZButton* addButton(ClickAniType clickType, NormalAniType normalType = NormalAniType::None) {
         HZButton* button = HZButton::create("pic.png");
         if (!button) return nullptr;
         button->setPosition(engine::Vec2(200, 200));

@@ -25,8 +25,8 @@ protected:
 };
 
 TEST_F(ButtonClickTest, EveryClickPlaysTheClickSoundOnce) {
-    for (int type : {0, 1, 2}) {
-        SCOPED_TRACE(type);
+    for (ClickAniType type : {ClickAniType::None, ClickAniType::Pulse, ClickAniType::Squash}) {
+        SCOPED_TRACE(static_cast<int>(type));
         events.clear();
         HZButton* button = addButton(type);
         ASSERT_NE(button, nullptr);
@@ -40,7 +40,7 @@ TEST_F(ButtonClickTest, EveryClickPlaysTheClickSoundOnce) {
     }
 
     // No sound name, no sound; a process-wide default reaches new buttons.
-    HZButton* silent = addButton(0);
+    HZButton* silent = addButton(ClickAniType::None);
     silent->setClickSoundName("");
     int mark = soundMark();
     tap(Vec2(200, 200));
@@ -58,7 +58,7 @@ TEST_F(ButtonClickTest, TypeOnePulsesAndDropsClicksWhileThePulseRuns) {
     HZButton* button = HZButton::create("pic.png");
     button->setScale(0.5f);
     button->setPosition(Vec2(200, 200));
-    button->setClickAniType(1);
+    button->setClickAniType(ClickAniType::Pulse);
     button->setClickSoundName(kClickSound);
     int clicks = 0;
     button->setOnClick([&clicks](Node*, HZTouchEvent*) { ++clicks; });
@@ -89,7 +89,7 @@ TEST_F(ButtonClickTest, TypeOnePulsesAndDropsClicksWhileThePulseRuns) {
 }
 
 TEST_F(ButtonClickTest, TypeOneStopsTheIdleAnimationsAndRestartsTheNormalOne) {
-    HZButton* button = addButton(1, 2);
+    HZButton* button = addButton(ClickAniType::Pulse, NormalAniType::Breathe);
     ASSERT_NE(button->getActionByTag(HZButton::kTagNormalAni), nullptr);
     button->playJumpAni();
     EXPECT_EQ(button->getActionByTag(HZButton::kTagNormalAni), nullptr);
@@ -105,7 +105,7 @@ TEST_F(ButtonClickTest, TypeOneStopsTheIdleAnimationsAndRestartsTheNormalOne) {
 }
 
 TEST_F(ButtonClickTest, TypeTwoSquashesWhilePressedAndBouncesOnRelease) {
-    HZButton* button = addButton(2, 2);
+    HZButton* button = addButton(ClickAniType::Squash, NormalAniType::Breathe);
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isMoveAble());
     int mark = soundMark();
@@ -132,7 +132,7 @@ TEST_F(ButtonClickTest, TypeTwoSquashesWhilePressedAndBouncesOnRelease) {
 }
 
 TEST_F(ButtonClickTest, TypeTwoFollowsTheFingerOffAndBackOnButNeverMoves) {
-    HZButton* button = addButton(2);
+    HZButton* button = addButton(ClickAniType::Squash);
     ASSERT_NE(button, nullptr);
     const int mark = soundMark();
     down(Vec2(200, 200));
@@ -170,7 +170,7 @@ TEST_F(ButtonClickTest, TypeTwoBringsTheIdleAnimationBackAfterALiftOutside) {
     };
     for (const Case& c : {Case{"after the bounce", 1.0}, Case{"during the bounce", 0.1}}) {
         SCOPED_TRACE(c.what);
-        HZButton* button = addButton(2, 2);
+        HZButton* button = addButton(ClickAniType::Squash, NormalAniType::Breathe);
         down(Vec2(200, 200));
         move(Vec2(300, 200));
         harness().run(c.outsideSeconds);
@@ -182,7 +182,7 @@ TEST_F(ButtonClickTest, TypeTwoBringsTheIdleAnimationBackAfterALiftOutside) {
 }
 
 TEST_F(ButtonClickTest, ARefusedTouchLeavesNoSquash) {
-    HZButton* button = addButton(2, 2);
+    HZButton* button = addButton(ClickAniType::Squash, NormalAniType::Breathe);
     button->setOnTouchAble([](Node*, HZTouchEvent*) { return false; });
     down(Vec2(200, 200));
     EXPECT_FALSE(button->isPressed());
@@ -195,7 +195,7 @@ TEST_F(ButtonClickTest, ARefusedTouchLeavesNoSquash) {
 
 TEST_F(ButtonClickTest, ThePressedPictureShowsInTheBoxOfTheFirst) {
     ASSERT_TRUE(pictures.add("pic_b.png", 80, 60, spritetest::kBlue));
-    HZButton* button = addButton(0);
+    HZButton* button = addButton(ClickAniType::None);
     EXPECT_TRUE(button->isKeepContentSize());
     button->setSelectedSpriteSuffix("_b", "", false);
     down(Vec2(200, 200));

@@ -15,16 +15,16 @@ namespace {
 class ButtonStateTest : public buttontest::ButtonTest {};
 
 TEST_F(ButtonStateTest, NewButtonsTakeTheProcessWideDefaults) {
-    HZButton::setDefaultClickAniType(2);
-    HZButton::setDefaultNormalAniType(3);
+    HZButton::setDefaultClickAniType(ClickAniType::Squash);
+    HZButton::setDefaultNormalAniType(NormalAniType::Sway);
     HZButton* button = HZButton::create();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->getClickAniType(), 2);
-    EXPECT_EQ(button->getNormalAniType(), 3);
+    EXPECT_EQ(button->getClickAniType(), ClickAniType::Squash);
+    EXPECT_EQ(button->getNormalAniType(), NormalAniType::Sway);
     EXPECT_TRUE(button->isKeepContentSize());
-    HZButton::setDefaultClickAniType(0);
-    HZButton::setDefaultNormalAniType(0);
-    EXPECT_EQ(HZButton::create("pic.png")->getClickAniType(), 0);
+    HZButton::setDefaultClickAniType(ClickAniType::None);
+    HZButton::setDefaultNormalAniType(NormalAniType::None);
+    EXPECT_EQ(HZButton::create("pic.png")->getClickAniType(), ClickAniType::None);
     EXPECT_EQ(HZButton::create("missing.png"), nullptr);
 }
 
@@ -44,7 +44,7 @@ TEST_F(ButtonStateTest, NormalAnimationsRunRelativeToTheSavedScale) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.seconds << " s");
         HZButton* button = HZButton::create("pic.png");
         button->setScale(0.5f);
-        button->setNormalAniType(c.type);
+        button->setNormalAniType(static_cast<NormalAniType>(c.type));
         scene->addChild(button);  // the transition is over: the animation starts now
         EXPECT_EQ(button->getActionByTag(HZButton::kTagNormalAni) != nullptr, c.type >= 1 && c.type <= 3);
         harness().step();  // the first frame of an action applies its start
@@ -57,18 +57,18 @@ TEST_F(ButtonStateTest, NormalAnimationsRunRelativeToTheSavedScale) {
 
 TEST_F(ButtonStateTest, ChangingTheNormalTypeRestartsIt) {
     HZButton* button = HZButton::create("pic.png");
-    button->setNormalAniType(2);
+    button->setNormalAniType(NormalAniType::Breathe);
     EXPECT_EQ(button->getActionByTag(HZButton::kTagNormalAni), nullptr);  // not running yet
     scene->addChild(button);
     harness().run(0.5);
-    button->setNormalAniType(0);
+    button->setNormalAniType(NormalAniType::None);
     EXPECT_EQ(button->getActionByTag(HZButton::kTagNormalAni), nullptr);
-    button->setNormalAniType(3);
+    button->setNormalAniType(NormalAniType::Sway);
     EXPECT_NE(button->getActionByTag(HZButton::kTagNormalAni), nullptr);
 }
 
 TEST_F(ButtonStateTest, TheJumpGoesUpDownDownUpThreeTimesThenRests) {
-    HZButton* button = addButton(0, 2);
+    HZButton* button = addButton(ClickAniType::None, NormalAniType::Breathe);
     button->playJumpAni();
     EXPECT_EQ(button->getActionByTag(HZButton::kTagNormalAni), nullptr);
     const float y0 = button->getPositionY();
@@ -94,7 +94,7 @@ TEST_F(ButtonStateTest, TheSavedScaleIsTakenWhenTheEnteringTransitionFinishes) {
     engine::Scene* next = engine::Scene::create();
     HZButton* button = HZButton::create("pic.png");
     button->setScale(0.5f);
-    button->setClickAniType(2);
+    button->setClickAniType(ClickAniType::Squash);
     next->addChild(button);
     harness().runScene(engine::TransitionFade::create(0.5f, next));
     harness().run(0.1);
@@ -109,7 +109,7 @@ TEST_F(ButtonStateTest, TheSavedScaleIsTakenWhenTheEnteringTransitionFinishes) {
 }
 
 TEST_F(ButtonStateTest, LeavingMidAnimationPutsTheSavedScaleBack) {
-    HZButton* button = addButton(0, 2);
+    HZButton* button = addButton(ClickAniType::None, NormalAniType::Breathe);
     button->retain();
     harness().run(0.5);
     EXPECT_LT(button->getScaleX(), 0.95f);
@@ -122,7 +122,7 @@ TEST_F(ButtonStateTest, LeavingMidAnimationPutsTheSavedScaleBack) {
 }
 
 TEST_F(ButtonStateTest, TheTitleSitsAboveThePictureInTheProtectedNode) {
-    HZButton* button = addButton(0);
+    HZButton* button = addButton(ClickAniType::None);
     EXPECT_EQ(button->getTitleControl(), nullptr);
     button->setTitle("Hi");
     Label* title = button->getTitleControl();
@@ -155,7 +155,7 @@ TEST_F(ButtonStateTest, TheTitleSitsAboveThePictureInTheProtectedNode) {
 }
 
 TEST_F(ButtonStateTest, TitleStylesBeforeAnyTextMakeAnEmptyHiddenLabel) {
-    HZButton* colored = addButton(0);
+    HZButton* colored = addButton(ClickAniType::None);
     colored->setTitleColor(engine::Color3B(10, 20, 30));
     ASSERT_NE(colored->getTitleControl(), nullptr);
     EXPECT_EQ(colored->getTitleControl()->getString(), "");
@@ -165,7 +165,7 @@ TEST_F(ButtonStateTest, TitleStylesBeforeAnyTextMakeAnEmptyHiddenLabel) {
     EXPECT_EQ(colored->getTitleControl()->getSystemFontSize(), 22.0f);
 
     const std::string font = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
-    HZButton* truetype = addButton(0);
+    HZButton* truetype = addButton(ClickAniType::None);
     truetype->setTitle("TT", font, 18, engine::Color3B(200, 100, 0));
     Label* title = truetype->getTitleControl();
     ASSERT_NE(title, nullptr);
@@ -176,14 +176,14 @@ TEST_F(ButtonStateTest, TitleStylesBeforeAnyTextMakeAnEmptyHiddenLabel) {
     EXPECT_EQ(title->getTTFConfig().fontFilePath, font);
     EXPECT_EQ(title->getParent(), truetype->getProtectedNode());
 
-    HZButton* fontFirst = addButton(0);
+    HZButton* fontFirst = addButton(ClickAniType::None);
     fontFirst->setTitleFont(font);
     ASSERT_NE(fontFirst->getTitleControl(), nullptr);
     EXPECT_EQ(fontFirst->getTitleControl()->getKind(), Label::Kind::TrueType);
     EXPECT_FALSE(fontFirst->getTitleControl()->isVisible());
 
     // A font that cannot be loaded makes no label.
-    HZButton* broken = addButton(0);
+    HZButton* broken = addButton(ClickAniType::None);
     broken->setTitle("x", "no-such-font.ttf", 12, engine::Color3B::white());
     EXPECT_EQ(broken->getTitleControl(), nullptr);
 }

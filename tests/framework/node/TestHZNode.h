@@ -13,6 +13,7 @@
 #include "engine/scene/nodes/Sprite.h"
 #include "framework/node/HZBase.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PixelFrameTest.h"
 
 namespace hztest {
 
@@ -121,22 +122,12 @@ protected:
 
 // A 400 × 400 frame showing a 400 × 400 design: one point is one pixel, so injected touches
 // arrive exactly where they were aimed.
-class TouchTest : public engine::test::HarnessTest {
+class TouchTest : public engine::test::PixelFrameTest<400> {
 protected:
-    engine::test::HarnessOptions options() const override {
-        engine::test::HarnessOptions o;
-        o.frameWidth = 400;
-        o.frameHeight = 400;
-        o.designWidth = 400;
-        o.designHeight = 400;
-        return o;
-    }
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
+        PixelFrameTest::SetUp();
         HZBase::globalMovingTouchId = -1;
-        scene = engine::Scene::create();
-        harness().runScene(scene);
+        scene = show();
     }
 
     // A node of `size` centred at `position`, in the scene.

@@ -11,6 +11,7 @@
 #include "framework/shader/HZSpriteShader.h"
 #include "framework/shader/HZSpriteShaderGray.h"
 #include "tests/framework/node/TestHZNode.h"
+#include "tests/support/PixelFrameTest.h"
 
 using engine::Color4B;
 using engine::Vec2;
@@ -18,21 +19,11 @@ using hztest::TestHZNode;
 
 namespace {
 
-class GrayTest : public engine::test::HarnessTest {
+class GrayTest : public engine::test::PixelFrameTest<64> {
 protected:
-    engine::test::HarnessOptions options() const override {
-        engine::test::HarnessOptions o;
-        o.frameWidth = 64;
-        o.frameHeight = 64;
-        o.designWidth = 64;
-        o.designHeight = 64;
-        return o;
-    }
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
-        scene = engine::Scene::create();
-        harness().runScene(scene);
+        PixelFrameTest::SetUp();
+        scene = show();
     }
     engine::Texture2D* solid(Color4B c, const std::string& key) {
         std::vector<uint8_t> px(8 * 8 * 4);

@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "framework/node/HZBase.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PixelFrameTest.h"
 #include "tests/support/TempFolder.h"
 
 namespace spritetest {
@@ -110,19 +111,10 @@ inline std::string fileOf(const engine::Texture2D* texture, const PictureFolder&
 //   base/none.png 2 × 2 gray (the placeholder), pic.png 40 × 30 red, pic_s.png 40 × 30 green,
 //   pic_d.png 40 × 30 blue, other.png 50 × 20 yellow, a.png 64 × 32 white, big.png 80 × 60
 //   green.
-class SceneTest : public engine::test::HarnessTest {
+class SceneTest : public engine::test::PixelFrameTest<400> {
 protected:
-    engine::test::HarnessOptions options() const override {
-        engine::test::HarnessOptions o;
-        o.frameWidth = 400;
-        o.frameHeight = 400;
-        o.designWidth = 400;
-        o.designHeight = 400;
-        return o;
-    }
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
+        PixelFrameTest::SetUp();
         ASSERT_TRUE(pictures.add("base/none.png", 2, 2, kGray));
         ASSERT_TRUE(pictures.add("pic.png", 40, 30, kRed));
         ASSERT_TRUE(pictures.add("pic_s.png", 40, 30, kGreen));
@@ -132,8 +124,7 @@ protected:
         ASSERT_TRUE(pictures.add("big.png", 80, 60, kGreen));
         HZBase::globalMovingTouchId = -1;
         engine::Director::getInstance()->setClearColor(engine::Color4F(0, 0, 0, 1));
-        scene = engine::Scene::create();
-        harness().runScene(scene);
+        scene = show();
     }
 
     std::string shown(const engine::Texture2D* texture) const { return fileOf(texture, pictures); }

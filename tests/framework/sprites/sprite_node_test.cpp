@@ -121,6 +121,31 @@ TEST_F(SpriteNodeTest, TheProtectedNodeFollowsTheLifecycleAndTheColours) {
     EXPECT_TRUE(late->getProtectedNode()->isRunning());
 }
 
+TEST_F(SpriteNodeTest, TheProtectedNodeStaysWithItsOwner) {
+    HZSprite* sprite = HZSprite::create("pic.png", true);
+    ASSERT_NE(sprite, nullptr);
+    scene->addChild(sprite);
+    Node* holder = sprite->getProtectedNode();
+    Node* other = Node::create();
+    scene->addChild(other);
+
+    other->addChild(holder);  // refused: it has its owner as parent
+    EXPECT_EQ(holder->getParent(), sprite);
+    EXPECT_TRUE(other->getChildren().empty());
+
+    EXPECT_DEBUG_DEATH(holder->removeFromParent(), "stays with its owner");
+    EXPECT_EQ(holder->getParent(), sprite);
+    EXPECT_TRUE(holder->isRunning());
+    EXPECT_TRUE(sprite->getChildren().empty());
+
+    // Nor can an owner be put inside its own protected node.
+    HZSprite* loose = HZSprite::create("pic.png", true);
+    Node* looseHolder = loose->getProtectedNode();
+    looseHolder->addChild(loose);
+    EXPECT_EQ(loose->getParent(), nullptr);
+    EXPECT_TRUE(looseHolder->getChildren().empty());
+}
+
 TEST_F(SpriteNodeTest, CloneCopiesPictureStateAndChildren) {
     HZSprite* sprite = HZSprite::create("pic.png", true);
     ASSERT_NE(sprite, nullptr);

@@ -237,14 +237,24 @@ TEST_F(HZUtilsDeviceTest, DeviceClassesFromTheDeviceType) {
     EXPECT_EQ(HZUtils::getDeviceOSVersion(), 0);
     EXPECT_TRUE(HZUtils::isIosRetina());
 
-    // Another device type reaches the uncached classes only: the cached ones keep their answer.
+    // The answers are worked out once per device type: a later answer of the platform side is
+    // not asked for until the bridge is reset, and the reset forgets the cached classes too.
+    platform.answers[HZBridgeCode::kDeviceType] = "iPhone";
+    EXPECT_TRUE(HZUtils::isIPhone5());
+    EXPECT_FALSE(HZUtils::isLowPerformanceDevice());
     HZUtilsBridge::reset();
     platform.answers[HZBridgeCode::kDeviceType] = "iPadMini1";
     EXPECT_FALSE(HZUtils::isSmallScreen());
     EXPECT_TRUE(HZUtils::isIosLowPerformanceDeviceIPad2Mini1());
     EXPECT_FALSE(HZUtils::isIosLowPerformanceDeviceIPad2());
-    EXPECT_TRUE(HZUtils::isIPhone5());
+    EXPECT_FALSE(HZUtils::isIPhone5());
     EXPECT_FALSE(HZUtils::isLowPerformanceDevice());
+    HZUtilsBridge::reset();
+    platform.answers[HZBridgeCode::kDeviceType] = "iPhone";
+    EXPECT_TRUE(HZUtils::isSmallScreen());
+    EXPECT_FALSE(HZUtils::isIPhone5());
+    EXPECT_TRUE(HZUtils::isLowPerformanceDevice());
+    EXPECT_TRUE(HZUtils::isIosLowPerformanceDevice());
 }
 
 TEST(HZUtilsFolders, FolderFilesFromThePlatformOrTheFolder) {

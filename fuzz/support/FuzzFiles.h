@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -20,13 +22,22 @@ inline void quietLogs() {
     engine::logReloadFilter();
 }
 
-// The scratch folder, ending with "/"; made on first use and left for the system to clean.
+// The scratch folder, ending with "/"; made on first use, removed when the process exits
+// normally (a crashed run leaves it for its files to be looked at).
 inline const std::string& scratchFolder() {
     static const std::string folder = [] {
         std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/tamvo-fuzz-XXXXXX" : "/tmp/tamvo-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) abort();
         return pattern + "/";
     }();
+    static const bool cleanup = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratchFolder(), ignored);
+        });
+        return true;
+    }();
+    (void)cleanup;
     return folder;
 }
 

@@ -15,6 +15,14 @@
 namespace shell_test {
 namespace {
 
+engine::Node* findByName(engine::Node* node, const std::string& name) {
+    if (node->getName() == name) return node;
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::Node* found = findByName(child, name)) return found;
+    }
+    return nullptr;
+}
+
 class SceneBaseTest : public StartupTest {
 protected:
     void SetUp() override {
@@ -220,4 +228,28 @@ TEST(CommonHelpers, BlankSpaceOfAnImage) {
 }
 
 }  // namespace
+TEST_F(SceneBaseTest, TheParentsInformationOpensAsADialogAndItsCloseButtonEndsIt) {
+    TestScene* selection = goTo(2);
+    ASSERT_NE(selection, nullptr);
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    auto dialogs = [running] {
+        int count = 0;
+        for (engine::Node* child : running->getChildren()) count += dynamic_cast<KSModalDialog*>(child) ? 1 : 0;
+        return count;
+    };
+    selection->showInfoDialog();
+    harness().run(0.5);
+    ASSERT_EQ(dialogs(), 1);
+    // The close button carries the back tag, so the back key reaches it too.
+    engine::Node* close = nullptr;
+    for (engine::Node* child : running->getChildren()) {
+        if (dynamic_cast<KSModalDialog*>(child)) close = findByName(child, "close");
+    }
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->getTag(), 3103);
+    harness().pressBack();
+    harness().run(1.0);
+    EXPECT_EQ(dialogs(), 0);
+}
+
 }  // namespace shell_test

@@ -181,7 +181,7 @@ bool DemoPaintScene::init() {
         HZButton* button = HZButton::create(faceKey(kind));
         if (!button) return false;
         button->setTitleSystemFont(kPens[kind].name, "", 30, Color3B::white());
-        button->setClickAniType(1);
+        button->setClickAniType(ClickAniType::Pulse);
         button->setPosition(Vec2(109.0f + 190.0f * (kind % 4), kind < 4 ? 215.0f : 115.0f));
         button->setOnClick([this, kind](Node*, HZTouchEvent*) { selectPen(kind); });
         addChild(button, 2);
@@ -190,7 +190,7 @@ bool DemoPaintScene::init() {
     _undo = HZButton::create("demo/paint_button_undo.png");
     if (!_undo) return false;
     _undo->setTitleSystemFont("Undo", "", 30, Color3B::white());
-    _undo->setClickAniType(1);
+    _undo->setClickAniType(ClickAniType::Pulse);
     _undo->setPosition(Vec2(584.0f, 115.0f));
     _undo->setOnClick([this](Node*, HZTouchEvent*) {
         const bool undone = _canvas->undo();

@@ -59,6 +59,14 @@ inline engine::Vec2 targetPoint(engine::RenderTexture* target, const engine::Vec
 
 class PetStage : public engine::test::HarnessTest {
 protected:
+    // The design of the game on a half-size frame: the layer targets keep their pixel sizes, the
+    // screen costs a quarter.
+    engine::test::HarnessOptions options() const override {
+        engine::test::HarnessOptions o;
+        o.frameWidth = 384;
+        o.frameHeight = 682;
+        return o;
+    }
     void SetUp() override {
         engine::test::HarnessTest::SetUp();
         engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -166,14 +174,14 @@ protected:
         _pet->onCanvasTouchEnd(toolId, _tool.get(), &end);
     }
 
-    // Rows `spacing` apart across a world rectangle, as one zigzag path of points `spacing` apart.
+    // Rows `spacing` apart across a world rectangle as one zigzag path: the pen draws the line
+    // between consecutive points, so each row needs only its two ends.
     static std::vector<engine::Vec2> sweep(const engine::Rect& area, float spacing) {
         std::vector<engine::Vec2> points;
         bool right = true;
         for (float y = area.getMinY(); y <= area.getMaxY() + spacing / 2; y += spacing) {
-            for (float i = 0; i <= area.size.width + spacing / 2; i += spacing) {
-                points.emplace_back(right ? area.getMinX() + i : area.getMaxX() - i, y);
-            }
+            points.emplace_back(right ? area.getMinX() : area.getMaxX(), y);
+            points.emplace_back(right ? area.getMaxX() : area.getMinX(), y);
             right = !right;
         }
         return points;

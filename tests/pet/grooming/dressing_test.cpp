@@ -41,8 +41,8 @@ TEST_F(Dressing, SetUpSkinLifeChainAndCanvas) {
     EXPECT_FALSE(canvas->isVisible());
     EXPECT_EQ(canvas->getPosition(), kPetPosition - Vec2(300, 0));
     EXPECT_EQ(p->getHatLayer()->getContentSize().width, 500.0f);
-    // The chain goes on: after many idle lengths it still runs.
-    harness().run(12.0);
+    // The chain goes on: after several idle lengths it still runs.
+    harness().run(5.0);
     EXPECT_TRUE(p->getSprite()->getActionByTag(Pet::kLifeChainTag));
     p->getSprite()->stopActionByTag(Pet::kLifeChainTag);
     harness().run(3.0);

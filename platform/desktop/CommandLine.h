@@ -39,6 +39,7 @@ struct CommandLine {
     std::string font;          // a bitmap .fnt or a TrueType .ttf
     std::string text;          // what the font viewer writes
     std::string map;           // a .tmx map
+    int pet = 0;               // 1 to 6: the pet viewer, dressed (0: none)
     // The desktop platform side: links open in the browser only when asked; the camera and the
     // photo album answer with this picture; headless dialogs take these answers in turn.
     bool openUrls = false;

@@ -49,6 +49,7 @@ Scene* createViewerScene(const CommandLine& options, std::string* outError) {
     if (kind == "sprite-frames") return createSpriteFramesViewer(options.spriteFrames, outError);
     if (kind == "font") return createFontViewer(options.font, options.text, outError);
     if (kind == "map") return createMapViewer(options.map, outError);
+    if (kind == "pet") return createPetViewer(options.pet, options.autoplay, outError);
     *outError = "no viewer asked for";
     return nullptr;
 }

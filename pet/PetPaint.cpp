@@ -164,7 +164,9 @@ void Pet::initPencil() {
     initTextureToCLearNeed(LayerList::EyeShadow);
 }
 
-void Pet::initRazor() { initTextureToCLearNeed(LayerList::FaceHair); }
+void Pet::initRazor() {
+    initTextureToCLearNeed(LayerList::FaceHair);
+}
 
 void Pet::initWoodenBrush() {
     if (_skeleton) _skeleton->clearSlotTexture("clean22");
@@ -272,7 +274,8 @@ void Pet::ereaseSomething(const std::vector<LayerPair>& pairs, bool erase) {
         _canvas->setVisible(true);
         target->renderNode(_canvas.get());
         image->setPosition(Vec2(size.width / 2.0f, size.height / 2.0f));
-        image->setBlendFunc({erase ? engine::blend::kOneMinusDstAlpha : engine::blend::kDstAlpha, engine::blend::kZero});
+        image->setBlendFunc(
+            {erase ? engine::blend::kOneMinusDstAlpha : engine::blend::kDstAlpha, engine::blend::kZero});
         image->setVisible(true);
         target->renderNode(image);
         if (partial) {
@@ -306,7 +309,9 @@ void Pet::ereaseSomething(const std::vector<LayerPair>& pairs, bool erase) {
     }
 }
 
-void Pet::showMist(bool erase, int part) { ereaseSomething(mistPart(_petIndex, part), erase); }
+void Pet::showMist(bool erase, int part) {
+    ereaseSomething(mistPart(_petIndex, part), erase);
+}
 
 void Pet::clipperClearFace() {
     ereaseList(LayerList::FaceHair, true);
@@ -328,18 +333,30 @@ void Pet::cutLongHair_body() {
     showMist(true, 1);
 }
 
-void Pet::cutLongHair_ear() { ereaseList(LayerList::EarHair, true); }
-void Pet::clearAll() { ereaseList(LayerList::Wipe, true); }
-void Pet::clearNose() { ereaseList(LayerList::Nose, true); }
+void Pet::cutLongHair_ear() {
+    ereaseList(LayerList::EarHair, true);
+}
+void Pet::clearAll() {
+    ereaseList(LayerList::Wipe, true);
+}
+void Pet::clearNose() {
+    ereaseList(LayerList::Nose, true);
+}
 
 void Pet::razorMove() {
     ereaseList(LayerList::FaceHair, true);
     woodenBrushMove(true);
 }
 
-void Pet::woodenBrushMove(bool erase) { ereaseList(LayerList::Foam, erase); }
-void Pet::vail_beardBubbleMove() { ereaseList(LayerList::BeardBubble, true); }
-void Pet::pencileMove() { ereaseList(LayerList::EyeShadow, false); }
+void Pet::woodenBrushMove(bool erase) {
+    ereaseList(LayerList::Foam, erase);
+}
+void Pet::vail_beardBubbleMove() {
+    ereaseList(LayerList::BeardBubble, true);
+}
+void Pet::pencileMove() {
+    ereaseList(LayerList::EyeShadow, false);
+}
 
 // --- touches ----------------------------------------------------------------------------------------
 
@@ -353,19 +370,44 @@ void Pet::setPen(const std::string& file, float size) {
 
 void Pet::runToolOperation(int toolId) {
     switch (toolId) {
-        case kToolBottle: showMist(false, 0); break;
-        case kToolClipper: clipperClearFace(); break;
-        case kToolClipperFace: cutLongHair_face(); break;
-        case kToolPencil: pencileMove(); break;
-        case kToolRazor: razorMove(); break;
-        case kToolScissorsAll: cutLongHair_all(); break;
-        case kToolScissorsBody: cutLongHair_body(); break;
-        case kToolScissorsEar: cutLongHair_ear(); break;
-        case kToolVailNose: clearNose(); break;
-        case kToolVailAll: clearAll(); break;
-        case kToolVailBeardBubble: vail_beardBubbleMove(); break;
-        case kToolWoodenBrush: woodenBrushMove(false); break;
-        default: break;
+        case kToolBottle:
+            showMist(false, 0);
+            break;
+        case kToolClipper:
+            clipperClearFace();
+            break;
+        case kToolClipperFace:
+            cutLongHair_face();
+            break;
+        case kToolPencil:
+            pencileMove();
+            break;
+        case kToolRazor:
+            razorMove();
+            break;
+        case kToolScissorsAll:
+            cutLongHair_all();
+            break;
+        case kToolScissorsBody:
+            cutLongHair_body();
+            break;
+        case kToolScissorsEar:
+            cutLongHair_ear();
+            break;
+        case kToolVailNose:
+            clearNose();
+            break;
+        case kToolVailAll:
+            clearAll();
+            break;
+        case kToolVailBeardBubble:
+            vail_beardBubbleMove();
+            break;
+        case kToolWoodenBrush:
+            woodenBrushMove(false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -375,23 +417,32 @@ void Pet::onCanvasTouchAble(int toolId, Node* tool, HZTouchEvent* event) {
         return;
     }
     if (!_skeleton || !_canvas || !tool || !event || !event->touch) return;
-    const Vec2 tip = tool->getParent() ? tool->getParent()->convertToWorldSpace(tool->getPosition()) : tool->getPosition();
+    const Vec2 tip =
+        tool->getParent() ? tool->getParent()->convertToWorldSpace(tool->getPosition()) : tool->getPosition();
     const Vec2 location = event->touch->getLocation();
     const engine::Size toolSize = tool->getContentSize();
     const float tw = toolSize.width, th = toolSize.height;
     Vec2 d;
     switch (toolId) {
-        case kToolBottle: d = Vec2(-tw / 2.0f - 50.0f, th / 2.0f); break;
+        case kToolBottle:
+            d = Vec2(-tw / 2.0f - 50.0f, th / 2.0f);
+            break;
         case kToolClipper:
-        case kToolClipperFace: d = Vec2(-tw / 2.0f + 20.0f, th / 2.0f - 20.0f); break;
-        case kToolPencil: d = Vec2(0.0f, th / 2.0f - 10.0f); break;
+        case kToolClipperFace:
+            d = Vec2(-tw / 2.0f + 20.0f, th / 2.0f - 20.0f);
+            break;
+        case kToolPencil:
+            d = Vec2(0.0f, th / 2.0f - 10.0f);
+            break;
         case kToolRazor:
             setPen("pen/razor.png", 1.0f);
             d = Vec2(20.0f, 70.0f);
             break;
         case kToolScissorsAll:
         case kToolScissorsBody:
-        case kToolScissorsEar: d = Vec2(-tw / 3.0f, th / 3.0f); break;
+        case kToolScissorsEar:
+            d = Vec2(-tw / 3.0f, th / 3.0f);
+            break;
         case kToolVailNose:
         case kToolVailAll:
         case kToolVailBeardBubble: {
@@ -400,7 +451,8 @@ void Pet::onCanvasTouchAble(int toolId, Node* tool, HZTouchEvent* event) {
             d = Vec2(0.0f, th / 2.0f - static_cast<float>(p / 2));
             break;
         }
-        default: break;  // the wooden brush paints under its own centre
+        default:
+            break;  // the wooden brush paints under its own centre
     }
     _canvas->setTouchDrawOffset((tip - location) + d);
     _canvas->doTouchBegan(event->touch);
@@ -452,7 +504,9 @@ void Pet::updateVisitToRender(float) {
     _strokeAreaSet = false;
 }
 
-bool Pet::isRenderTimerRunning() const { return _skeleton && _skeleton->isScheduled(kRenderTimer); }
+bool Pet::isRenderTimerRunning() const {
+    return _skeleton && _skeleton->isScheduled(kRenderTimer);
+}
 
 // --- measuring --------------------------------------------------------------------------------------
 
@@ -537,10 +591,16 @@ bool Pet::somethingIsAddOver(const std::vector<LayerPair>& pairs) {
 
 // --- completion tests -------------------------------------------------------------------------------
 
-Vec2 Pet::boneWorld(const std::string& bone) const { return _skeleton ? _skeleton->getBoneWorldPosition(bone) : Vec2(); }
-Vec2 Pet::slotWorld(const std::string& slot) const { return _skeleton ? _skeleton->getSlotWorldPosition(slot) : Vec2(); }
+Vec2 Pet::boneWorld(const std::string& bone) const {
+    return _skeleton ? _skeleton->getBoneWorldPosition(bone) : Vec2();
+}
+Vec2 Pet::slotWorld(const std::string& slot) const {
+    return _skeleton ? _skeleton->getSlotWorldPosition(slot) : Vec2();
+}
 
-bool Pet::isMistShowOver() { return somethingIsAddOver(layerPairs(LayerList::Mist, _petIndex)); }
+bool Pet::isMistShowOver() {
+    return somethingIsAddOver(layerPairs(LayerList::Mist, _petIndex));
+}
 
 bool Pet::isClipperClearFaceOver() {
     if (!somethingIsClear(layerPairs(LayerList::FaceHair, _petIndex))) return false;

@@ -116,8 +116,10 @@ double frame(engine::test::Harness& harness) {
 int main(int argc, char** argv) {
     int rounds = 7, petIndex = 4;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--pet")) petIndex = std::clamp(std::atoi(argv[++i]), 1, 6);
+        if (!std::strcmp(argv[i], "--rounds"))
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--pet"))
+            petIndex = std::clamp(std::atoi(argv[++i]), 1, 6);
     }
     engine::test::Harness harness;
     if (!harness.ok()) {
@@ -145,7 +147,8 @@ int main(int argc, char** argv) {
     pet->initBottle();
     pet->initClearTool(kToolScissorsBody);
     int layers = 0;
-    for (const LayerPair& pair : layerPairs(LayerList::BodyHair, petIndex)) layers += pet->getSlotRenderTexture(pair.slot) != nullptr;
+    for (const LayerPair& pair : layerPairs(LayerList::BodyHair, petIndex))
+        layers += pet->getSlotRenderTexture(pair.slot) != nullptr;
     for (int i = 0; i < 30; ++i) frame(harness);  // warm caches and the first animation
     const int framesPerRound = 60;
     std::vector<double> idle, held, ratios;

@@ -103,7 +103,8 @@ private:
         wear(itemAt("game/p003_game/ornament/03.png", head + Vec2(0, 32), 3),
              [this](HZSprite* item) { _pet->addOrnament(item, nullptr); });
         HZLayer* face = _pet->getTattooLayer();
-        const Vec2 cheek = face->convertToWorldSpace(Vec2(face->getContentSize().width * 0.3f, face->getContentSize().height * 0.4f));
+        const Vec2 cheek =
+            face->convertToWorldSpace(Vec2(face->getContentSize().width * 0.3f, face->getContentSize().height * 0.4f));
         wear(itemAt("game/p003_game/tattoo/01.png", cheek, 1), [this](HZSprite* item) { _pet->addTattoo(item); });
     }
 
@@ -113,7 +114,8 @@ private:
         ++_frame;
         const Vec2 body = _pet->getSprite()->getPosition() + Vec2(0, 330);
         const float phase = static_cast<float>(_frame - 10);
-        const Vec2 tip = body + Vec2(-160.0f + std::fmod(phase * 8.0f, 320.0f), -40.0f + 8.0f * std::floor(phase / 40.0f));
+        const Vec2 tip =
+            body + Vec2(-160.0f + std::fmod(phase * 8.0f, 320.0f), -40.0f + 8.0f * std::floor(phase / 40.0f));
         const Size size = _tool->getContentSize();
         const Vec2 toolAt = tip - Vec2(-size.width / 3, size.height / 3);
         _touch->setTouchInfo(0, toolAt, toolAt);

@@ -85,7 +85,8 @@ TEST_F(PaintedLayers, BlankFractionCountsTheSamplesTaken) {
         uint8_t alpha;
         int samples;
         double fraction;
-    } cases[] = {{50, 50, 0, 100, 1.0}, {11, 11, 0, 9, 1.0}, {10, 10, 0, 4, 1.0}, {7, 3, 10, 2, 1.0}, {20, 20, 11, 16, 0.0}};
+    } cases[] = {
+        {50, 50, 0, 100, 1.0}, {11, 11, 0, 9, 1.0}, {10, 10, 0, 4, 1.0}, {7, 3, 10, 2, 1.0}, {20, 20, 11, 16, 0.0}};
     for (const Case& c : cases) {
         std::vector<uint8_t> pixels(static_cast<size_t>(c.w) * c.h * 4, 0);
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = c.alpha;
@@ -121,7 +122,8 @@ TEST_F(PaintedLayers, ClipperStrokeRemovesFurAtTheToolTipAndNowhereElse) {
     {
         auto now = engine::RefPtr<engine::Image>::adopt(face->newImage(false));
         auto full = engine::RefPtr<engine::Image>::adopt(new engine::Image());
-        ASSERT_TRUE(full->initWithImageFile(engine::FileUtils::getInstance()->fullPathForFilename(layerImagePath(1, "01.png"))));
+        ASSERT_TRUE(full->initWithImageFile(
+            engine::FileUtils::getInstance()->fullPathForFilename(layerImagePath(1, "01.png"))));
         ASSERT_TRUE(now);
         int cut = 0, stray = 0;
         for (int y = 0; y < now->getHeight(); ++y) {
@@ -276,7 +278,8 @@ TEST_F(PaintedLayers, FinishedListClearsTheCanvasAndTheRazorGivesTheRoundPenBack
     ASSERT_TRUE(p->isWoodenBrushOver()) << p->measureProgress(LayerList::Foam, true);
     EXPECT_EQ(p->getSprite()->getSlotOpacity("clean21"), 255) << "the beard bubble shows";
     {
-        engine::RefPtr<engine::Image> canvas = engine::RefPtr<engine::Image>::adopt(p->getCanvas()->getCanvasImageNew());
+        engine::RefPtr<engine::Image> canvas =
+            engine::RefPtr<engine::Image>::adopt(p->getCanvas()->getCanvasImageNew());
         ASSERT_TRUE(canvas);
         int painted = 0;
         for (size_t i = 3; i < canvas->getDataLen(); i += 4) painted += canvas->getData()[i] > 0;

@@ -51,7 +51,7 @@ std::unique_ptr<SkeletonData> readWithoutPictures(const SkeletonViewerOptions& o
         *outError = "atlas file " + atlasFile + " not found (name it with --atlas)";
         return nullptr;
     }
-    *outAtlas = Atlas::createWithoutTextures(files->getStringFromFile(atlasPath));
+    *outAtlas = Atlas::createWithoutTextures(files->getStringFromFile(atlasPath, file_limits::kAtlas));
     if (!*outAtlas) {
         *outError = "atlas file " + atlasPath + " does not read (see the log line above)";
         return nullptr;

@@ -327,7 +327,8 @@ std::string FileUtils::describeSize(int64_t bytes) {
     if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
     double value = static_cast<double>(bytes);
     int unit = -1;
-    while (value >= 1024.0 && unit < 3) {
+    // 1023.97 MiB is said as 1 GiB, not as "1024 MiB".
+    while (value >= 1024.0 - 0.05 && unit < 3) {
         value /= 1024.0;
         ++unit;
     }

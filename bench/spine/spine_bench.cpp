@@ -175,11 +175,12 @@ int main() {
     auto reader = SkeletonJson::create(atlas.get());
     auto data = reader->readSkeletonData(json);
     if (!atlas || !data) return 1;
+    RefPtr<SharedSkeletonData> shared = SharedSkeletonData::create(std::move(data));
 
     RefPtr<Scene> scene = Scene::create();
     std::vector<SkeletonAnimation*> nodes;
     for (int i = 0; i < kNodes; ++i) {
-        SkeletonAnimation* node = SkeletonAnimation::createWithData(data.get());
+        SkeletonAnimation* node = SkeletonAnimation::createWithData(shared.get());
         node->setPosition(Vec2(80.0f + (i % 10) * 65.0f, 100.0f + (i / 10) * 180.0f));
         node->setScale(0.3f);
         node->setAnimation(0, "anim" + std::to_string(i % kAnimations), true);

@@ -31,6 +31,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Shaders.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/Vertices.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/nodes/Sprite.h"
 
@@ -155,16 +156,7 @@ public:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
         if (_uintIndices) {
             std::vector<uint32_t> idx(size_t(count) * 6);
-            for (uint32_t q = 0; q < uint32_t(count); ++q) {
-                uint32_t b = q * 4;
-                uint32_t* i = &idx[q * 6];
-                i[0] = b;
-                i[1] = b + 1;
-                i[2] = b + 2;
-                i[3] = b + 3;
-                i[4] = b + 2;
-                i[5] = b + 1;
-            }
+            writeQuadIndices(idx.data(), 0, count);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
         }
         _verts.resize(size_t(count) * (_uintIndices ? 4 : 6));

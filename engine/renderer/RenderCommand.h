@@ -4,9 +4,11 @@
 
 namespace engine {
 
-// One entry of the renderer's per-frame queue. Nodes own their commands (usually as members),
-// fill them in draw() and hand them to Renderer::addCommand; the renderer only keeps pointers
-// until render() has run, so a command must outlive the frame it was queued in.
+// One entry of the renderer's per-frame queue. Drawing nodes take their commands from the
+// renderer's frame storage (Renderer::allocate…Command, addQuads, addTriangles), fill them in
+// draw() and queue them; the renderer reuses that storage once the queue has run. A command
+// owned elsewhere (a render target's group and markers) is only referenced and must live,
+// unchanged, until the queue has run.
 class RenderCommand {
 public:
     enum class Type { Unknown, Quad, Triangles, Custom, Group, Scissor };

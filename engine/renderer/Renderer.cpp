@@ -22,15 +22,6 @@ namespace {
 constexpr const char* kTag = "Renderer";
 constexpr int kMaxGroupDepth = 64;
 
-inline void transformInto(const V3F_C4B_T2F& in, const float* m, V3F_C4B_T2F* out) {
-    const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
-    out->vertices.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-    out->vertices.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-    out->vertices.z = m[2] * x + m[6] * y + m[10] * z + m[14];
-    out->colors = in.colors;
-    out->texCoords = in.texCoords;
-}
-
 }  // namespace
 
 void GroupCommand::init(Renderer* renderer, float globalOrder) {
@@ -170,6 +161,7 @@ void Renderer::render() {
         _groupStack.clear();
     }
     for (size_t i = 1; i < _queues.size(); ++i) _queues[i].clear();
+    if (getQueuedCommandCount() == 0) resetFrameStorage();
     _lastStats = _stats;
     _stats = FrameStats();
     _inRender = false;
@@ -190,39 +182,39 @@ void Renderer::executeQueued() {
     --_executing;
     if (_executing == 0) {
         ++_executionId;
-        if (getQueuedCommandCount() == 0) {
-            for (QuadBlock& block : _quadBlocks) block.used = 0;
-            _quadBlock = 0;
-            _extraCommandsUsed = 0;
-        }
+        if (getQueuedCommandCount() == 0) resetFrameStorage();
     }
 }
 
-QuadCommand* Renderer::allocateQuadCommand() {
-    if (_extraCommandsUsed == _extraCommands.size()) _extraCommands.emplace_back();
-    return &_extraCommands[_extraCommandsUsed++];
+void Renderer::resetFrameStorage() {
+    // Callbacks may hold references; they go with the frame.
+    _frameCustomCommands.forEachUsed([](CustomCommand& command) { command.func = nullptr; });
+    _frameQuads.reset();
+    _frameVertices.reset();
+    _frameIndices.reset();
+    _frameQuadCommands.reset();
+    _frameTriangleCommands.reset();
+    _frameCustomCommands.reset();
 }
 
-V3F_C4B_T2F_Quad* Renderer::allocateQuadsSlow(int count) {
-    if (count <= 0) return nullptr;
-    constexpr size_t kBlockQuads = 4096;
-    const size_t n = static_cast<size_t>(count);
-    while (_quadBlock < _quadBlocks.size()) {
-        QuadBlock& block = _quadBlocks[_quadBlock];
-        if (block.quads.size() - block.used >= n) {
-            V3F_C4B_T2F_Quad* p = block.quads.data() + block.used;
-            block.used += n;
-            return p;
-        }
-        ++_quadBlock;
-    }
-    // Blocks never move or shrink while in use: earlier pointers stay valid.
-    _quadBlocks.emplace_back();
-    QuadBlock& block = _quadBlocks.back();
-    block.quads.resize(std::max(kBlockQuads, n));
-    block.used = n;
-    _quadBlock = _quadBlocks.size() - 1;
-    return block.quads.data();
+CustomCommand* Renderer::allocateCustomCommand() {
+    return _frameCustomCommands.allocate(1);
+}
+
+void Renderer::addTriangles(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                            const BlendFunc& blendFunc, const V3F_C4B_T2F* vertices, int vertexCount,
+                            const uint16_t* indices, int indexCount, const Mat4& modelView) {
+    if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0) return;
+    Triangles triangles;
+    triangles.verts = allocateVertices(vertexCount);
+    triangles.vertCount = vertexCount;
+    triangles.indices = allocateIndices(indexCount);
+    triangles.indexCount = indexCount;
+    transformVertices(vertices, vertexCount, modelView, triangles.verts);
+    std::memcpy(triangles.indices, indices, sizeof(uint16_t) * static_cast<size_t>(indexCount));
+    TrianglesCommand* command = allocateTrianglesCommand();
+    command->initWorldSpace(globalOrder, textureName, programState, blendFunc, triangles);
+    addCommand(command);
 }
 
 void Renderer::visitQueue(int queueId, int depth) {
@@ -311,7 +303,7 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
     if (!tris.verts || tris.vertCount <= 0) return;
     if (_batchMaterial && !_batchMaterial->sameMaterial(*command)) drawBatch();
 
-    const float* m = command->getModelView().m;
+    const Mat4& modelView = command->getModelView();
     const bool identity = command->isModelViewIdentity();
 
     if (command->getType() == RenderCommand::Type::Quad) {
@@ -328,9 +320,9 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
             if (identity) {
                 std::memcpy(dst, src, sizeof(V3F_C4B_T2F) * 4 * n);
             } else {
-                for (int i = 0; i < 4 * n; ++i) transformInto(src[i], m, dst + i);
+                transformVertices(src, 4 * n, modelView, dst);
             }
-            if (!_quadsOnly) writeQuadIndices(_indexCount, _vertCount, n);
+            if (!_quadsOnly) writeQuadIndices(_indices.data() + _indexCount, static_cast<uint32_t>(_vertCount), n);
             _vertCount += 4 * n;
             _indexCount += 6 * n;
             src += 4 * n;
@@ -358,13 +350,13 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
     if (_quadsOnly) {
         // The quads gathered so far get their indices written out before the triangles.
         _quadsOnly = false;
-        writeQuadIndices(0, 0, _vertCount / 4);
+        writeQuadIndices(_indices.data(), 0, _vertCount / 4);
     }
     V3F_C4B_T2F* dst = _verts.data() + _vertCount;
     if (identity) {
         std::memcpy(dst, tris.verts, sizeof(V3F_C4B_T2F) * tris.vertCount);
     } else {
-        for (int i = 0; i < tris.vertCount; ++i) transformInto(tris.verts[i], m, dst + i);
+        transformVertices(tris.verts, tris.vertCount, modelView, dst);
     }
     uint16_t* idx = _indices.data() + _indexCount;
     for (int i = 0; i < tris.indexCount; ++i) {
@@ -373,20 +365,6 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
     _vertCount += tris.vertCount;
     _indexCount += tris.indexCount;
     _batchMaterial = command;
-}
-
-void Renderer::writeQuadIndices(int firstIndex, int firstVertex, int quads) {
-    uint16_t* idx = _indices.data() + firstIndex;
-    for (int q = 0; q < quads; ++q) {
-        const uint16_t b = static_cast<uint16_t>(firstVertex + q * 4);
-        idx[0] = b;
-        idx[1] = static_cast<uint16_t>(b + 1);
-        idx[2] = static_cast<uint16_t>(b + 2);
-        idx[3] = static_cast<uint16_t>(b + 3);
-        idx[4] = static_cast<uint16_t>(b + 2);
-        idx[5] = static_cast<uint16_t>(b + 1);
-        idx += 6;
-    }
 }
 
 void Renderer::ensureBuffers() {
@@ -402,16 +380,7 @@ void Renderer::ensureBuffers() {
         glGenBuffers(1, &buffer);
         _quadIbo = buffer;
         std::vector<uint16_t> pattern(static_cast<size_t>(kMaxBatchVertices / 4) * 6);
-        for (int q = 0; q < kMaxBatchVertices / 4; ++q) {
-            const uint16_t b = static_cast<uint16_t>(q * 4);
-            uint16_t* idx = &pattern[static_cast<size_t>(q) * 6];
-            idx[0] = b;
-            idx[1] = static_cast<uint16_t>(b + 1);
-            idx[2] = static_cast<uint16_t>(b + 2);
-            idx[3] = static_cast<uint16_t>(b + 3);
-            idx[4] = static_cast<uint16_t>(b + 2);
-            idx[5] = static_cast<uint16_t>(b + 1);
-        }
+        writeQuadIndices(pattern.data(), 0, kMaxBatchVertices / 4);
         GLStateCache::bindElementBuffer(_quadIbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(uint16_t)),
                      pattern.data(), GL_STATIC_DRAW);
@@ -498,9 +467,7 @@ void Renderer::discardQueues() {
     _indexCount = 0;
     _quadsOnly = true;
     // Nothing refers to the frame storage any more.
-    for (QuadBlock& block : _quadBlocks) block.used = 0;
-    _quadBlock = 0;
-    _extraCommandsUsed = 0;
+    resetFrameStorage();
     ++_executionId;
 }
 

@@ -1,20 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Rect.h"
+#include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/FramePool.h"
 #include "engine/renderer/RenderCommand.h"
 #include "engine/renderer/TrianglesCommand.h"
 #include "engine/renderer/Types.h"
+#include "engine/renderer/Vertices.h"
 
 namespace engine {
 
-class QuadCommand;
-class TrianglesCommand;
+class GLProgramState;
 
 // The per-frame command queue.
 //
@@ -60,7 +61,8 @@ public:
     void clear(const Color4F& color);
 
     // Queues a command in the current group (the main queue when no group is pushed). The
-    // command is referenced, not copied, and must live until it has been executed.
+    // command is referenced, not copied: one of the frame storage (see below), or one that
+    // lives, unchanged, until it has been executed.
     void addCommand(RenderCommand* command) {
         // The common case inline: nodes add thousands of commands per frame.
         if (command && _groupStack.empty())
@@ -110,41 +112,40 @@ public:
     void addDrawnBatches(uint32_t drawCalls) { _stats.drawCalls += drawCalls; }
     void addDrawnVertices(uint32_t vertices) { _stats.vertices += vertices; }
 
-    // Frame storage for quads that nodes put into world space themselves while they are hot in
-    // the cache (sprites do). The memory stays valid until the commands queued so far have
-    // been executed (render(), or a flush() that leaves nothing queued).
-    V3F_C4B_T2F_Quad* allocateQuads(int count) {
-        if (_quadBlock < _quadBlocks.size()) {
-            QuadBlock& block = _quadBlocks[_quadBlock];
-            if (count > 0 && block.quads.size() - block.used >= static_cast<size_t>(count)) {
-                V3F_C4B_T2F_Quad* p = block.quads.data() + block.used;
-                block.used += static_cast<size_t>(count);
-                return p;
-            }
-        }
-        return allocateQuadsSlow(count);
-    }
-    // A quad command that lives until the commands queued so far have been executed: for a
-    // node drawn more than once before the queue runs (a brush stamped along a stroke).
-    QuadCommand* allocateQuadCommand();
-    // Changes each time queued commands have been executed; a node whose own command was
-    // queued under the current id must not queue that command again.
-    uint64_t getExecutionId() const { return _executionId; }
+    // --- frame storage ----------------------------------------------------------------------
+    // The renderer owns the geometry and the commands of each frame: a node drawn into it
+    // copies what it draws into storage taken from here, so a node may be drawn any number of
+    // times before the queue runs (a brush stamped along a stroke, a picture stamped into a
+    // render texture twice) and may change or die right after drawing. Everything handed out
+    // stays valid until the commands queued so far have been executed (render(), or a flush()
+    // that leaves nothing queued) or discarded, and is reused after that.
+    V3F_C4B_T2F_Quad* allocateQuads(int count) { return count > 0 ? _frameQuads.allocate(size_t(count)) : nullptr; }
+    V3F_C4B_T2F* allocateVertices(int count) { return count > 0 ? _frameVertices.allocate(size_t(count)) : nullptr; }
+    uint16_t* allocateIndices(int count) { return count > 0 ? _frameIndices.allocate(size_t(count)) : nullptr; }
+    QuadCommand* allocateQuadCommand() { return _frameQuadCommands.allocate(1); }
+    TrianglesCommand* allocateTrianglesCommand() { return _frameTriangleCommands.allocate(1); }
+    // Its callback is dropped when the frame storage is reused.
+    CustomCommand* allocateCustomCommand();
 
-    // `out` = `in` with every vertex position transformed by `m`.
-    static void transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out) {
-        const V3F_C4B_T2F* src = &in->tl;
-        V3F_C4B_T2F* dst = &out->tl;
-        const float* k = m.m;
-        for (int i = 0; i < count * 4; ++i) {
-            const float x = src[i].vertices.x, y = src[i].vertices.y, z = src[i].vertices.z;
-            dst[i].vertices.x = k[0] * x + k[4] * y + k[8] * z + k[12];
-            dst[i].vertices.y = k[1] * x + k[5] * y + k[9] * z + k[13];
-            dst[i].vertices.z = k[2] * x + k[6] * y + k[10] * z + k[14];
-            dst[i].colors = src[i].colors;
-            dst[i].texCoords = src[i].texCoords;
-        }
+    // Queues `count` quads (node space, taken to world space by `modelView`), copied into
+    // frame storage. The common draw of sprites, layers, labels and tiles.
+    void addQuads(float globalOrder, uint32_t textureName, GLProgramState* programState, const BlendFunc& blendFunc,
+                  const V3F_C4B_T2F_Quad* quads, int count, const Mat4& modelView) {
+        if (!quads || count <= 0) return;
+        V3F_C4B_T2F_Quad* world = allocateQuads(count);
+        transformQuads(quads, count, modelView, world);
+        QuadCommand* command = allocateQuadCommand();
+        command->initWorldSpace(globalOrder, textureName, programState, blendFunc, world, count);
+        addCommand(command);
     }
+    // Queues indexed triangles (node space, taken to world space by `modelView`), vertices
+    // and indices copied into frame storage.
+    void addTriangles(float globalOrder, uint32_t textureName, GLProgramState* programState, const BlendFunc& blendFunc,
+                      const V3F_C4B_T2F* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                      const Mat4& modelView);
+
+    // Changes each time queued commands have been executed or discarded.
+    uint64_t getExecutionId() const { return _executionId; }
 
     void setBufferUpload(BufferUpload mode);
     BufferUpload getBufferUpload() const { return _upload; }
@@ -157,9 +158,8 @@ private:
     void executeCommand(RenderCommand* command, int depth);
     void batchTriangles(TrianglesCommand* command);
     void drawBatch();
-    V3F_C4B_T2F_Quad* allocateQuadsSlow(int count);
+    void resetFrameStorage();
     void ensureBuffers();
-    void writeQuadIndices(int firstIndex, int firstVertex, int quads);
     void applyScissorTop();
 
     struct ScissorState {
@@ -189,14 +189,12 @@ private:
     BufferUpload _upload = BufferUpload::Orphan;
     bool _buffersAllocated = false;
 
-    struct QuadBlock {
-        std::vector<V3F_C4B_T2F_Quad> quads;
-        size_t used = 0;
-    };
-    std::vector<QuadBlock> _quadBlocks;
-    size_t _quadBlock = 0;                   // the block being filled
-    std::deque<QuadCommand> _extraCommands;  // a deque: elements never move
-    size_t _extraCommandsUsed = 0;
+    FramePool<V3F_C4B_T2F_Quad, 4096> _frameQuads;
+    FramePool<V3F_C4B_T2F, 16384> _frameVertices;
+    FramePool<uint16_t, 32768> _frameIndices;
+    FramePool<QuadCommand, 1024> _frameQuadCommands;
+    FramePool<TrianglesCommand, 256> _frameTriangleCommands;
+    FramePool<CustomCommand, 64> _frameCustomCommands;
     uint64_t _executionId = 1;
 
     FrameStats _stats;

@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <atomic>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -15,7 +14,6 @@ namespace {
 
 constexpr const char* kTag = "Texture2D";
 
-std::atomic<bool> g_premultiplyOnLoad{true};
 float g_contentScaleFactor = 1.0f;
 
 bool isPowerOfTwo(int v) {
@@ -134,12 +132,6 @@ int Texture2D::bitsPerPixel(PixelFormat format) {
     }
 }
 
-void Texture2D::setPremultiplyOnLoad(bool premultiply) {
-    g_premultiplyOnLoad = premultiply;
-}
-bool Texture2D::isPremultiplyOnLoad() {
-    return g_premultiplyOnLoad;
-}
 void Texture2D::setContentScaleFactor(float factor) {
     if (factor > 0.0f) g_contentScaleFactor = factor;
 }
@@ -166,7 +158,7 @@ Size Texture2D::getContentSize() const {
 }
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
-    return initWithImage(image, format, isPremultiplyOnLoad());
+    return initWithImage(image, format, true);
 }
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format, bool premultiply) {

@@ -16,11 +16,16 @@ enum class PixelFormat { Auto, RGBA8888, RGB888, RGBA4444, RGB565, A8 };
 // A GL 2D texture. Pixel row 0 is the top of the picture (texture coordinate v = 0), as
 // images are stored; render targets, which GL fills bottom-up, are shown flipped.
 //
-// Colour is premultiplied by alpha at upload unless switched off (setPremultiplyOnLoad or the
-// per-call flag); hasPremultipliedAlpha() tells which blending the texture needs. The GL name
+// Colour is premultiplied by alpha at upload unless the load asks for straight alpha (the
+// per-call flag, or AlphaMode::Straight through the texture cache); hasPremultipliedAlpha()
+// tells which blending the texture needs. The GL name
 // stays the same for the texture's whole life, also when its pixels are replaced.
 // `new Texture2D()` is owned by the caller; create… factories return autoreleased textures.
 // Main (GL) thread only.
+// How a picture's colour is stored in a texture made from it: multiplied by alpha at upload
+// (the engine default, blended with ONE, ONE_MINUS_SRC_ALPHA) or straight.
+enum class AlphaMode { Premultiplied, Straight };
+
 class Texture2D : public Ref {
 public:
     struct TexParams {
@@ -35,14 +40,11 @@ public:
     // Autoreleased; nullptr (one log line) when the image is empty or the upload fails.
     static Texture2D* createWithImage(Image* image, PixelFormat format = PixelFormat::Auto);
 
-    // Process-wide default for the premultiply-at-load choice (true). Loads that want straight
-    // alpha switch it off around the load, or pass the flag.
-    static void setPremultiplyOnLoad(bool premultiply);
-    static bool isPremultiplyOnLoad();
     // Points per pixel divisor for getContentSize() (1 unless the director says otherwise).
     static void setContentScaleFactor(float factor);
     static float getContentScaleFactor();
 
+    // Premultiplied at upload.
     bool initWithImage(Image* image, PixelFormat format = PixelFormat::Auto);
     bool initWithImage(Image* image, PixelFormat format, bool premultiply);
     // `data` already laid out in `format` (rows top-down, tightly packed). `premultiplied`

@@ -50,6 +50,7 @@ TextureCache::~TextureCache() {
         _requests.clear();
     }
     _queueCondition.notify_all();
+    _idleCondition.notify_all();
     if (_loader.joinable()) _loader.join();
     std::deque<std::function<void()>> tasks;
     {
@@ -65,17 +66,19 @@ bool TextureCache::onMainThread() const {
     return std::this_thread::get_id() == _mainThread;
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
+Texture2D* TextureCache::find(const Key& key) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _textures.find(key);
+    return it == _textures.end() ? nullptr : it->second.get();
+}
+
+Texture2D* TextureCache::addImage(const std::string& path, AlphaMode alpha) {
     if (path.empty()) {
         ENGINE_LOGW(kTag, "addImage: empty path");
         return nullptr;
     }
     const std::string fullPath = resolveResourcePath(path);
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        auto it = _textures.find(fullPath.empty() ? path : fullPath);
-        if (it != _textures.end()) return it->second.get();
-    }
+    if (Texture2D* cached = find(Key{fullPath.empty() ? path : fullPath, alpha})) return cached;
     if (!onMainThread()) {
         ENGINE_LOGE(kTag, "addImage \"%s\": textures are created on the main thread only", path.c_str());
         return nullptr;
@@ -87,16 +90,16 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
     if (!image->initWithImageFile(fullPath)) return nullptr;  // Image logged why
     RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
-    if (!texture->initWithImage(image.get())) {
+    if (!texture->initWithImage(image.get(), PixelFormat::Auto, alpha == AlphaMode::Premultiplied)) {
         ENGINE_LOGW(kTag, "addImage: cannot create a texture for \"%s\"", path.c_str());
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(_mutex);
-    _textures[fullPath] = texture;
+    _textures[Key{fullPath, alpha}] = texture;
     return texture.get();
 }
 
-Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+Texture2D* TextureCache::addImage(Image* image, const std::string& key, AlphaMode alpha) {
     if (!image || image->isEmpty() || key.empty()) {
         ENGINE_LOGW(kTag, "addImage: no image or no key (\"%s\")", key.c_str());
         return nullptr;
@@ -106,13 +109,14 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
         return nullptr;
     }
     RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
-    if (!texture->initWithImage(image)) return nullptr;
+    if (!texture->initWithImage(image, PixelFormat::Auto, alpha == AlphaMode::Premultiplied)) return nullptr;
     std::lock_guard<std::mutex> lock(_mutex);
-    _textures[key] = texture;
+    _textures[Key{key, alpha}] = texture;
     return texture.get();
 }
 
-void TextureCache::addImageAsync(const std::string& path, SuccessCallback onSuccess, FailureCallback onFailure) {
+void TextureCache::addImageAsync(const std::string& path, SuccessCallback onSuccess, FailureCallback onFailure,
+                                 AlphaMode alpha) {
     if (!onMainThread()) {
         ENGINE_LOGE(kTag, "addImageAsync \"%s\": call from the main thread", path.c_str());
         return;
@@ -125,22 +129,23 @@ void TextureCache::addImageAsync(const std::string& path, SuccessCallback onSucc
         });
         return;
     }
-    if (Texture2D* cached = getTextureForKey(fullPath)) {
+    const Key key{fullPath, alpha};
+    if (Texture2D* cached = find(key)) {
         RefPtr<Texture2D> keep(cached);
         postToMain([onSuccess, keep]() {
             if (onSuccess) onSuccess(keep.get());
         });
         return;
     }
-    auto it = _pending.find(fullPath);
+    auto it = _pending.find(key);
     const bool first = it == _pending.end();
-    Pending& pending = _pending[fullPath];
+    Pending& pending = _pending[key];
     pending.successes.push_back(std::move(onSuccess));
     pending.failures.push_back(std::move(onFailure));
     if (!first) return;
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
-        _requests.push_back(Request{fullPath, Texture2D::isPremultiplyOnLoad()});
+        _requests.push_back(Request{key});
         if (!_loader.joinable()) _loader = std::thread([this]() { loaderMain(); });
     }
     _queueCondition.notify_one();
@@ -155,41 +160,51 @@ void TextureCache::loaderMain() {
             if (_quit) return;
             request = std::move(_requests.front());
             _requests.pop_front();
+            _decoding = true;
         }
         RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
-        if (!image->initWithImageFile(request.fullPath)) {
+        if (!image->initWithImageFile(request.key.path)) {
             image = nullptr;
-        } else if (request.premultiply) {
+        } else if (request.key.alpha == AlphaMode::Premultiplied) {
             image->premultiplyAlpha();  // here rather than on the main thread
         }
         // The image moves into the task: from here on only the main thread touches its
         // reference count.
-        postToMain(
-            [fullPath = std::move(request.fullPath), premultiply = request.premultiply, image = std::move(image)]() {
-                if (g_instance) g_instance->finishLoad(fullPath, image.get(), premultiply);
-            });
+        postToMain([key = std::move(request.key), image = std::move(image)]() {
+            if (g_instance) g_instance->finishLoad(key, image.get());
+        });
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            _decoding = false;
+        }
+        _idleCondition.notify_all();
     }
 }
 
-void TextureCache::finishLoad(const std::string& fullPath, Image* image, bool premultiply) {
-    Texture2D* texture = getTextureForKey(fullPath);
+void TextureCache::waitForLoader() {
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    _idleCondition.wait(lock, [this]() { return _quit || (_requests.empty() && !_decoding); });
+}
+
+void TextureCache::finishLoad(const Key& key, Image* image) {
+    Texture2D* texture = find(key);
     if (!texture && image) {
         RefPtr<Texture2D> created = RefPtr<Texture2D>::adopt(new Texture2D());
-        if (created->initWithImage(image, PixelFormat::Auto, premultiply)) {
+        if (created->initWithImage(image, PixelFormat::Auto, key.alpha == AlphaMode::Premultiplied)) {
             std::lock_guard<std::mutex> lock(_mutex);
-            _textures[fullPath] = created;
+            _textures[key] = created;
             texture = created.get();
         }
     }
     // A file that did not decode was logged by the loader already.
     if (!texture && image) {
-        ENGINE_LOGW(kTag, "addImageAsync: cannot create a texture for \"%s\"", fullPath.c_str());
+        ENGINE_LOGW(kTag, "addImageAsync: cannot create a texture for \"%s\"", key.path.c_str());
     }
-    callBack(fullPath, texture);
+    callBack(key, texture);
 }
 
-void TextureCache::callBack(const std::string& fullPath, Texture2D* texture) {
-    auto it = _pending.find(fullPath);
+void TextureCache::callBack(const Key& key, Texture2D* texture) {
+    auto it = _pending.find(key);
     if (it == _pending.end()) return;
     // Taken out first: a callback may request the same path again or unbind.
     Pending pending = std::move(it->second);
@@ -201,17 +216,19 @@ void TextureCache::callBack(const std::string& fullPath, Texture2D* texture) {
         }
     } else {
         for (auto& failure : pending.failures) {
-            if (failure) failure(fullPath);
+            if (failure) failure(key.path);
         }
     }
 }
 
 void TextureCache::unbindImageAsync(const std::string& path) {
-    std::string fullPath = resolveResourcePath(path);
-    auto it = _pending.find(fullPath.empty() ? path : fullPath);
-    if (it == _pending.end()) return;
-    it->second.successes.clear();
-    it->second.failures.clear();
+    const std::string fullPath = resolveResourcePath(path);
+    for (AlphaMode alpha : {AlphaMode::Premultiplied, AlphaMode::Straight}) {
+        auto it = _pending.find(Key{fullPath.empty() ? path : fullPath, alpha});
+        if (it == _pending.end()) continue;
+        it->second.successes.clear();
+        it->second.failures.clear();
+    }
 }
 
 void TextureCache::unbindAllImageAsync() {
@@ -268,24 +285,18 @@ void TextureCache::processAsyncResults() {
     for (auto& task : tasks) task();
 }
 
-Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+Texture2D* TextureCache::getTextureForKey(const std::string& key, AlphaMode alpha) const {
     if (key.empty()) return nullptr;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        auto it = _textures.find(key);
-        if (it != _textures.end()) return it->second.get();
-    }
+    if (Texture2D* texture = find(Key{key, alpha})) return texture;
     std::string fullPath = resolveResourcePath(key);
     if (fullPath.empty() || fullPath == key) return nullptr;
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _textures.find(fullPath);
-    return it == _textures.end() ? nullptr : it->second.get();
+    return find(Key{fullPath, alpha});
 }
 
 std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
     std::lock_guard<std::mutex> lock(_mutex);
     for (const auto& entry : _textures) {
-        if (entry.second.get() == texture) return entry.first;
+        if (entry.second.get() == texture) return entry.first.path;
     }
     return std::string();
 }
@@ -305,16 +316,16 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    RefPtr<Texture2D> dying;
+    const std::string fullPath = resolveResourcePath(key);
+    std::vector<RefPtr<Texture2D>> dying;  // released after the lock
     std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _textures.find(key);
-    if (it == _textures.end()) {
-        std::string fullPath = resolveResourcePath(key);
-        if (!fullPath.empty()) it = _textures.find(fullPath);
+    for (AlphaMode alpha : {AlphaMode::Premultiplied, AlphaMode::Straight}) {
+        auto it = _textures.find(Key{key, alpha});
+        if (it == _textures.end() && !fullPath.empty()) it = _textures.find(Key{fullPath, alpha});
+        if (it == _textures.end()) continue;
+        dying.push_back(it->second);
+        _textures.erase(it);
     }
-    if (it == _textures.end()) return;
-    dying = it->second;
-    _textures.erase(it);
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -331,7 +342,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
-    std::unordered_map<std::string, RefPtr<Texture2D>> dying;
+    std::unordered_map<Key, RefPtr<Texture2D>, KeyHash> dying;
     std::lock_guard<std::mutex> lock(_mutex);
     dying.swap(_textures);
 }
@@ -351,8 +362,9 @@ std::string TextureCache::getCachedTextureInfo() const {
         uint64_t bytes = static_cast<uint64_t>(t->getPixelsWide()) * t->getPixelsHigh() *
                          Texture2D::bitsPerPixel(t->getPixelFormat()) / 8;
         totalBytes += bytes;
-        std::snprintf(line, sizeof(line), "\"%s\" rc=%u id=%u %d x %d %" PRIu64 " KB\n", entry.first.c_str(),
-                      t->getReferenceCount(), t->getName(), t->getPixelsWide(), t->getPixelsHigh(), bytes / 1024);
+        std::snprintf(line, sizeof(line), "\"%s\"%s rc=%u id=%u %d x %d %" PRIu64 " KB\n", entry.first.path.c_str(),
+                      entry.first.alpha == AlphaMode::Straight ? " straight" : "", t->getReferenceCount(), t->getName(),
+                      t->getPixelsWide(), t->getPixelsHigh(), bytes / 1024);
         info += line;
     }
     std::snprintf(line, sizeof(line), "%zu textures, %.2f MB\n", _textures.size(),

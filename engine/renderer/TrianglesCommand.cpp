@@ -34,6 +34,13 @@ void TrianglesCommand::init(float globalOrder, uint32_t textureName, GLProgramSt
     _triangles = triangles;
 }
 
+void TrianglesCommand::initWorldSpace(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                                      const BlendFunc& blendFunc, const Triangles& triangles) {
+    setMaterial(globalOrder, textureName, programState, blendFunc);
+    _identity = true;  // the model-view matrix is not read
+    _triangles = triangles;
+}
+
 bool TrianglesCommand::sameMaterial(const TrianglesCommand& other) const {
     if (_materialId != other._materialId || _textureName != other._textureName || _blendFunc != other._blendFunc) {
         return false;
@@ -55,10 +62,6 @@ void QuadCommand::init(float globalOrder, uint32_t textureName, GLProgramState* 
     _triangles.indices = nullptr;
     _triangles.indexCount = _quadCount * 6;
 }
-
-}  // namespace engine
-
-namespace engine {
 
 void QuadCommand::initWorldSpace(float globalOrder, uint32_t textureName, GLProgramState* programState,
                                  const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* quads, int quadCount) {

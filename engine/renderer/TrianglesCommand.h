@@ -13,15 +13,19 @@ class GLProgramState;
 
 // Indexed triangles with one material: a texture on unit 0 (0 for none), a program state and
 // a blend function. The vertices are in node space and `modelView` takes them to world
-// space; the renderer transforms them on the CPU so that consecutive commands with an equal
-// material share one draw call. The geometry is referenced, not copied: it must stay valid
-// until the frame has been rendered.
+// space (or already in world space); the renderer transforms them on the CPU so that
+// consecutive commands with an equal material share one draw call. The geometry is
+// referenced, not copied: nodes take it, and the command, from the renderer's frame storage
+// (Renderer::addQuads / addTriangles do all of it), which lives until the queue has run.
 class TrianglesCommand : public RenderCommand {
 public:
     TrianglesCommand() : RenderCommand(Type::Triangles) {}
 
     void init(float globalOrder, uint32_t textureName, GLProgramState* programState, const BlendFunc& blendFunc,
               const Triangles& triangles, const Mat4& modelView);
+    // Triangles already in world space (no model-view transform in the renderer).
+    void initWorldSpace(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                        const BlendFunc& blendFunc, const Triangles& triangles);
 
     uint32_t getTextureName() const { return _textureName; }
     GLProgramState* getProgramState() const { return _programState; }

@@ -41,8 +41,8 @@ struct V3F_C4B_T2F_Quad {
     V3F_C4B_T2F br;
 };
 
-// Indexed triangles in node space: what a TrianglesCommand draws. The memory belongs to the
-// node that queued the command and must stay valid until the frame has been rendered.
+// Indexed triangles: what a TrianglesCommand draws. Queued geometry lives in the renderer's
+// frame storage (see Renderer::addTriangles) until the queue has run.
 struct Triangles {
     V3F_C4B_T2F* verts = nullptr;
     uint16_t* indices = nullptr;

@@ -9,7 +9,7 @@ namespace engine::spine {
 SkeletonAnimation::SkeletonAnimation() = default;
 
 SkeletonAnimation::~SkeletonAnimation() {
-    // The state refers to its data, which refers to the skeleton data the base owns.
+    // The state refers to its data, which refers to the skeleton data the base retains.
     _state.reset();
     _stateData.reset();
 }
@@ -25,12 +25,12 @@ SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeleton
                                     [&](SkeletonAnimation* n) { return n->initWithFile(skeletonFile, atlas, scale); });
 }
 
-SkeletonAnimation* SkeletonAnimation::createWithData(const SkeletonData* data) {
+SkeletonAnimation* SkeletonAnimation::createWithData(SharedSkeletonData* data) {
     return autoreleaseIfInitialised(new SkeletonAnimation(),
                                     [&](SkeletonAnimation* n) { return n->initWithData(data); });
 }
 
-bool SkeletonAnimation::initWithData(const SkeletonData* data) {
+bool SkeletonAnimation::initWithData(SharedSkeletonData* data) {
     if (!SkeletonRenderer::initWithData(data)) return false;
     setupState();
     return true;

@@ -30,9 +30,9 @@ public:
     static SkeletonAnimation* createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
                                              float scale = 1.0f);
     static SkeletonAnimation* createWithFile(const std::string& skeletonFile, const Atlas* atlas, float scale = 1.0f);
-    static SkeletonAnimation* createWithData(const SkeletonData* data);
+    static SkeletonAnimation* createWithData(SharedSkeletonData* data);
 
-    bool initWithData(const SkeletonData* data);
+    bool initWithData(SharedSkeletonData* data);
     bool initWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale);
     bool initWithFile(const std::string& skeletonFile, const Atlas* atlas, float scale);
 

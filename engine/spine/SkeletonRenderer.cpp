@@ -46,10 +46,9 @@ Texture2D* textureOf(const AtlasRegion* region) {
 
 SkeletonRenderer::SkeletonRenderer() = default;
 SkeletonRenderer::~SkeletonRenderer() {
-    // The skeleton refers to the data and the data to the atlas: tear down in that order.
+    // The skeleton refers to the data: tear down in that order.
     _skeleton.reset();
-    _ownedData.reset();
-    _ownedAtlas.reset();
+    _data = nullptr;
 }
 
 SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
@@ -73,7 +72,7 @@ SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonFi
     return node;
 }
 
-SkeletonRenderer* SkeletonRenderer::createWithData(const SkeletonData* data) {
+SkeletonRenderer* SkeletonRenderer::createWithData(SharedSkeletonData* data) {
     auto* node = new SkeletonRenderer();
     if (!node->initWithData(data)) {
         node->release();
@@ -83,35 +82,38 @@ SkeletonRenderer* SkeletonRenderer::createWithData(const SkeletonData* data) {
     return node;
 }
 
-bool SkeletonRenderer::initWithData(const SkeletonData* data) {
+bool SkeletonRenderer::initWithData(SharedSkeletonData* data) {
     if (!data || !Node::init()) return false;
+    _skeleton.reset();
     _data = data;
     setupSkeleton();
     return true;
 }
 
+namespace {
+
+std::unique_ptr<SkeletonData> readData(const std::string& skeletonFile, const Atlas* atlas, float scale) {
+    std::unique_ptr<SkeletonJson> reader = SkeletonJson::create(atlas);
+    if (!reader) return nullptr;
+    reader->setScale(scale);
+    return reader->readSkeletonDataFile(skeletonFile);
+}
+
+}  // namespace
+
 bool SkeletonRenderer::initWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale) {
     std::unique_ptr<Atlas> atlas = Atlas::createFromFile(atlasFile);
     if (!atlas) return false;
-    if (!initWithFile(skeletonFile, atlas.get(), scale)) return false;
-    _ownedAtlas = std::move(atlas);
-    return true;
+    std::unique_ptr<SkeletonData> data = readData(skeletonFile, atlas.get(), scale);
+    return initWithData(SharedSkeletonData::create(std::move(data), std::move(atlas)));
 }
 
 bool SkeletonRenderer::initWithFile(const std::string& skeletonFile, const Atlas* atlas, float scale) {
-    std::unique_ptr<SkeletonJson> reader = SkeletonJson::create(atlas);
-    if (!reader) return false;
-    reader->setScale(scale);
-    std::unique_ptr<SkeletonData> data = reader->readSkeletonDataFile(skeletonFile);
-    if (!data || !Node::init()) return false;
-    _ownedData = std::move(data);
-    _data = _ownedData.get();
-    setupSkeleton();
-    return true;
+    return initWithData(SharedSkeletonData::create(readData(skeletonFile, atlas, scale)));
 }
 
 void SkeletonRenderer::setupSkeleton() {
-    _skeleton = std::make_unique<Skeleton>(*_data);
+    _skeleton = std::make_unique<Skeleton>(_data->getData());
     _skeleton->updateWorldTransform();
 }
 
@@ -268,21 +270,14 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
         batch.indexCount += indexCount;
     }
 
-    // Commands point into the vectors, so they are made only once the vectors stop growing.
+    // The renderer copies each batch: the scratch vectors are free again for the next draw.
     if (!_batches.empty()) {
         GLProgramState* programState =
             GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
-        while (_commands.size() < _batches.size()) _commands.push_back(std::make_unique<TrianglesCommand>());
-        for (size_t i = 0; i < _batches.size(); ++i) {
-            const Batch& batch = _batches[i];
-            Triangles triangles;
-            triangles.verts = &_vertices[batch.firstVertex];
-            triangles.vertCount = static_cast<int>(batch.vertexCount);
-            triangles.indices = &_indices[batch.firstIndex];
-            triangles.indexCount = static_cast<int>(batch.indexCount);
-            _commands[i]->init(_globalZOrder, batch.texture->getName(), programState, batch.blend, triangles,
-                               transform);
-            renderer->addCommand(_commands[i].get());
+        for (const Batch& batch : _batches) {
+            renderer->addTriangles(_globalZOrder, batch.texture->getName(), programState, batch.blend,
+                                   &_vertices[batch.firstVertex], static_cast<int>(batch.vertexCount),
+                                   &_indices[batch.firstIndex], static_cast<int>(batch.indexCount), transform);
         }
     }
     if (_debugSlots || _debugBones) drawDebug(renderer, transform);
@@ -342,15 +337,10 @@ void SkeletonRenderer::drawDebug(Renderer* renderer, const Mat4& transform) {
         }
     }
     if (_debugIndices.empty()) return;
-    Triangles triangles;
-    triangles.verts = _debugVertices.data();
-    triangles.vertCount = static_cast<int>(_debugVertices.size());
-    triangles.indices = _debugIndices.data();
-    triangles.indexCount = static_cast<int>(_debugIndices.size());
-    _debugCommand.init(_globalZOrder, 0,
-                       GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionColorWorld),
-                       BlendFunc::alphaNonPremultiplied(), triangles, transform);
-    renderer->addCommand(&_debugCommand);
+    renderer->addTriangles(
+        _globalZOrder, 0, GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionColorWorld),
+        BlendFunc::alphaNonPremultiplied(), _debugVertices.data(), static_cast<int>(_debugVertices.size()),
+        _debugIndices.data(), static_cast<int>(_debugIndices.size()), transform);
 }
 
 }  // namespace engine::spine

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/base/BlendFunc.h"
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/TrianglesCommand.h"
 #include "engine/renderer/Types.h"
 #include "engine/scene/Node.h"
+#include "engine/spine/SharedSkeletonData.h"
 
 namespace engine {
 class GLProgramState;
@@ -33,23 +35,22 @@ class Slot;
 // update() when scheduled.
 class SkeletonRenderer : public Node {
 public:
-    // Loads both files for this node alone. Autoreleased; null when either load fails (the
-    // failing load logs one line).
+    // Loads both files (data and atlas kept together in a SharedSkeletonData other nodes may
+    // share). Autoreleased; null when either load fails (the failing load logs one line).
     static SkeletonRenderer* createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
                                             float scale = 1.0f);
     // Reads the skeleton file with an atlas owned by the caller (which must outlive the node).
     static SkeletonRenderer* createWithFile(const std::string& skeletonFile, const Atlas* atlas, float scale = 1.0f);
-    // Shares data owned by someone else (which must outlive the node).
-    static SkeletonRenderer* createWithData(const SkeletonData* data);
+    // Shares the data with every other node made from it (the node retains it).
+    static SkeletonRenderer* createWithData(SharedSkeletonData* data);
 
-    bool initWithData(const SkeletonData* data);
+    bool initWithData(SharedSkeletonData* data);
     bool initWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale);
     bool initWithFile(const std::string& skeletonFile, const Atlas* atlas, float scale);
 
     Skeleton* getSkeleton() const { return _skeleton.get(); }
-    const SkeletonData* getSkeletonData() const { return _data; }
-    // True when the node read the skeleton data itself (and frees it with itself).
-    bool ownsSkeletonData() const { return _ownedData != nullptr; }
+    const SkeletonData* getSkeletonData() const { return _data ? &_data->getData() : nullptr; }
+    SharedSkeletonData* getSharedSkeletonData() const { return _data.get(); }
 
     void updateWorldTransform();
     void setToSetupPose();
@@ -98,22 +99,19 @@ private:
     void setupSkeleton();
     void drawDebug(Renderer* renderer, const Mat4& transform);
 
-    std::unique_ptr<Atlas> _ownedAtlas;
-    std::unique_ptr<SkeletonData> _ownedData;
-    const SkeletonData* _data = nullptr;
+    // The skeleton refers to the data: declared after it, so it goes first.
+    RefPtr<SharedSkeletonData> _data;
     std::unique_ptr<Skeleton> _skeleton;
     float _timeScale = 1.0f;
     bool _debugSlots = false;
     bool _debugBones = false;
 
-    // Geometry of the frame being drawn: it must live until the renderer has drawn it.
+    // Scratch of one draw (the renderer copies what is queued).
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<uint16_t> _indices;
     std::vector<Batch> _batches;
-    std::vector<std::unique_ptr<TrianglesCommand>> _commands;
     std::vector<V3F_C4B_T2F> _debugVertices;
     std::vector<uint16_t> _debugIndices;
-    TrianglesCommand _debugCommand;
     mutable std::vector<float> _worldScratch;
 };
 

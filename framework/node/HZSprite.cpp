@@ -102,18 +102,13 @@ HZSprite::~HZSprite() {
     if (_protectedNode) _protectedNode->detachOwner();
 }
 
-// --- straight-alpha loads --------------------------------------------------------------------------
+namespace {
 
-HZSprite::AlphaLoadScope::AlphaLoadScope(bool premultipliedAlpha) {
-    if (premultipliedAlpha) return;
-    _switched = true;
-    _previous = Texture2D::isPremultiplyOnLoad();
-    Texture2D::setPremultiplyOnLoad(false);
+engine::AlphaMode alphaMode(bool premultipliedAlpha) {
+    return premultipliedAlpha ? engine::AlphaMode::Premultiplied : engine::AlphaMode::Straight;
 }
 
-HZSprite::AlphaLoadScope::~AlphaLoadScope() {
-    if (_switched) Texture2D::setPremultiplyOnLoad(_previous);
-}
+}  // namespace
 
 // --- initialising ------------------------------------------------------------------------------------
 
@@ -128,15 +123,13 @@ bool HZSprite::initWithFile(const std::string& filename, const engine::Rect& rec
 bool HZSprite::initWithFile(const std::string& name, bool premultipliedAlpha) {
     _spriteFileName = name;
     _loaded = true;
-    AlphaLoadScope alpha(premultipliedAlpha);
-    return engine::Sprite::initWithFile(name);
+    return engine::Sprite::initWithFile(name, alphaMode(premultipliedAlpha));
 }
 
 bool HZSprite::initWithFile(const std::string& name, const engine::Rect& rect, bool premultipliedAlpha) {
     _spriteFileName = name;
     _loaded = true;
-    AlphaLoadScope alpha(premultipliedAlpha);
-    return engine::Sprite::initWithFile(name, rect);
+    return engine::Sprite::initWithFile(name, rect, alphaMode(premultipliedAlpha));
 }
 
 bool HZSprite::initWithSpriteFrameName(const std::string& name) {
@@ -172,7 +165,7 @@ void HZSprite::loadSpriteTexture(bool async) {
     _loaded = true;
     const uint32_t request = ++_loadRequest;
     if (!async) {
-        asyncLoadCallback(TextureCache::getInstance()->addImage(_spriteFileName));
+        asyncLoadCallback(TextureCache::getInstance()->addImage(_spriteFileName, _loadAlpha));
         return;
     }
     // Held until the texture arrives; an answer to an older request is dropped.
@@ -190,9 +183,11 @@ void HZSprite::loadSpriteTexture(bool async) {
 void HZSprite::loadSpriteTexture(const std::string& name, bool async, bool premultipliedAlpha) {
     _spriteFileName = name;
     _loaded = false;
+    // Background loads are premultiplied; a straight-alpha request applies to a load made now.
     if (!async && !premultipliedAlpha) {
-        AlphaLoadScope alpha(false);
+        _loadAlpha = engine::AlphaMode::Straight;
         loadSpriteTexture(false);
+        _loadAlpha = engine::AlphaMode::Premultiplied;
         return;
     }
     loadSpriteTexture(async);

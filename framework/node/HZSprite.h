@@ -38,7 +38,7 @@ public:
     // An empty sprite (no texture, draws nothing).
     static HZSprite* create();
     // Loaded from `name` now. With `premultipliedAlpha` false the texture keeps straight alpha
-    // (only when this load creates it: a texture already cached stays as it is).
+    // (the texture cache keeps straight and premultiplied textures of a file apart).
     static HZSprite* create(const std::string& name, bool premultipliedAlpha);
     // create(name, true).
     static HZSprite* spriteWithFile(const std::string& name);
@@ -125,19 +125,9 @@ protected:
     // Shows the placeholder picture; false (nothing changed) when it cannot be loaded.
     bool showPlaceholder();
 
-    // Straight alpha for the loads made while it lives (when `premultipliedAlpha` is false):
-    // the texture loader's setting is switched and put back.
-    class AlphaLoadScope {
-    public:
-        explicit AlphaLoadScope(bool premultipliedAlpha);
-        ~AlphaLoadScope();
-        AlphaLoadScope(const AlphaLoadScope&) = delete;
-        AlphaLoadScope& operator=(const AlphaLoadScope&) = delete;
-
-    private:
-        bool _switched = false;
-        bool _previous = true;
-    };
+    // The alpha mode of the synchronous load being made: straight only while
+    // loadSpriteTexture(name, false, false) runs loadSpriteTexture(false).
+    engine::AlphaMode _loadAlpha = engine::AlphaMode::Premultiplied;
 
     std::string _spriteFileName;
     bool _loaded = true;

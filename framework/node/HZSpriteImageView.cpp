@@ -87,16 +87,14 @@ void HZSpriteImageView::initScale9Sprite() {
 bool HZSpriteImageView::loadInto(Scale9Sprite* target, const std::string& name, const Rect* rect,
                                  bool premultipliedAlpha) const {
     if (!target || name.empty()) return false;
+    const engine::AlphaMode alpha = premultipliedAlpha ? engine::AlphaMode::Premultiplied : engine::AlphaMode::Straight;
     bool loaded;
-    {
-        AlphaLoadScope alpha(premultipliedAlpha);
-        if (rect) {
-            engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(name);
-            loaded = texture &&
-                     target->initWithSpriteFrame(engine::SpriteFrame::createWithTexture(texture, *rect), _capInsets);
-        } else {
-            loaded = target->initWithFile(name, _capInsets);
-        }
+    if (rect) {
+        engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(name, alpha);
+        loaded =
+            texture && target->initWithSpriteFrame(engine::SpriteFrame::createWithTexture(texture, *rect), _capInsets);
+    } else {
+        loaded = target->initWithFile(name, _capInsets, alpha);
     }
     // Initialising puts the anchor back in the centre.
     target->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
@@ -138,7 +136,7 @@ void HZSpriteImageView::loadSpriteTexture(bool /*async*/) {
     if (_loaded) return;
     // A new child, put in place only once the picture is in it.
     engine::RefPtr<Scale9Sprite> child(makeScale9Sprite());
-    if (!loadInto(child.get(), _spriteFileName, nullptr, true)) return;
+    if (!loadInto(child.get(), _spriteFileName, nullptr, _loadAlpha == engine::AlphaMode::Premultiplied)) return;
     Node* holder = getProtectedNode();
     if (_scale9Sprite) holder->removeChild(_scale9Sprite.get(), true);
     _scale9Sprite = child;

@@ -83,7 +83,7 @@ void HZSkeletonAnimation::commonInit() {
     setCascadeColorEnabled(true);
 }
 
-HZSkeletonAnimation* HZSkeletonAnimation::createWithData(const SkeletonData* data) {
+HZSkeletonAnimation* HZSkeletonAnimation::createWithData(engine::spine::SharedSkeletonData* data) {
     if (!data) return nullptr;
     return engine::autoreleaseIfInitialised(new HZSkeletonAnimation(), [&](HZSkeletonAnimation* node) {
         node->commonInit();
@@ -97,7 +97,7 @@ HZSkeletonAnimation* HZSkeletonAnimation::createWithData(HZSkeletonData* data) {
     if (!data || !data->getSkeletonData()) return nullptr;
     return engine::autoreleaseIfInitialised(new HZSkeletonAnimation(), [&](HZSkeletonAnimation* node) {
         node->commonInit();
-        if (!node->initWithData(data->getSkeletonData())) return false;
+        if (!node->initWithData(data->getSharedSkeletonData())) return false;
         node->_sharedData = data;
         node->_ownsSkeletonData = false;
         return true;
@@ -591,7 +591,7 @@ Node* HZSkeletonAnimation::clone(bool copyBehaviour, bool clonePlainChildren) {
     } else if (_ownsSkeletonData) {
         copy = createWithFile(_skeletonDataFile, _atlasFile, 1.0f);
     } else {
-        copy = createWithData(getSkeletonData());
+        copy = createWithData(getSharedSkeletonData());
     }
     if (!copy) return nullptr;
     copy->_skeletonDataFile = _skeletonDataFile;
@@ -606,11 +606,11 @@ HZSkeletonAnimation* HZSkeletonAnimation::cloneWithSkeletonData(bool withPropert
     HZSkeletonAnimation* copy = nullptr;
     if (_sharedData) {
         copy = createWithData(_sharedData.get());
-    } else if (ownsSkeletonData() && !_skeletonDataFile.empty()) {
+    } else if (_ownsSkeletonData && !_skeletonDataFile.empty()) {
         // Data this node read for itself dies with it: the copy reads its own.
         copy = createOwned(_skeletonDataFile, _atlasFile, 1.0f);
-    } else if (!ownsSkeletonData()) {
-        copy = createWithData(getSkeletonData());
+    } else if (!_ownsSkeletonData) {
+        copy = createWithData(getSharedSkeletonData());
     }
     if (!copy) return nullptr;
     copy->_skeletonDataFile = _skeletonDataFile;

@@ -57,8 +57,8 @@ public:
     };
 
     // --- creation (autoreleased; nullptr when the data cannot be had) -----------------------------
-    // Runtime data owned by someone else, which must outlive the node.
-    static HZSkeletonAnimation* createWithData(const engine::spine::SkeletonData* data);
+    // Runtime data shared with other nodes, retained for the node's lifetime.
+    static HZSkeletonAnimation* createWithData(engine::spine::SharedSkeletonData* data);
     // A cache entry, retained for the node's lifetime.
     static HZSkeletonAnimation* createWithData(HZSkeletonData* data);
     // Through HZSkeletonDataCache (at scale 1: `scale` is not applied; the file names are not

@@ -5,9 +5,14 @@
 
 HZSkeletonData::HZSkeletonData(std::unique_ptr<engine::spine::SkeletonData> skeletonData,
                                std::unique_ptr<engine::spine::Atlas> atlas)
-    : _skeletonData(std::move(skeletonData)), _atlas(std::move(atlas)) {}
+    : _shared(engine::spine::SharedSkeletonData::create(std::move(skeletonData), std::move(atlas))) {}
 
-HZSkeletonData::~HZSkeletonData() {
-    _skeletonData.reset();
-    _atlas.reset();
+HZSkeletonData::~HZSkeletonData() = default;
+
+const engine::spine::SkeletonData* HZSkeletonData::getSkeletonData() const {
+    return _shared ? &_shared->getData() : nullptr;
+}
+
+const engine::spine::Atlas* HZSkeletonData::getAtlas() const {
+    return _shared ? _shared->getAtlas() : nullptr;
 }

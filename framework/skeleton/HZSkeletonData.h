@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/spine/SharedSkeletonData.h"
 
 namespace engine::spine {
 class Atlas;
@@ -23,13 +25,16 @@ public:
     HZSkeletonData(std::unique_ptr<engine::spine::SkeletonData> skeletonData,
                    std::unique_ptr<engine::spine::Atlas> atlas);
 
-    const engine::spine::SkeletonData* getSkeletonData() const { return _skeletonData.get(); }
-    const engine::spine::Atlas* getAtlas() const { return _atlas.get(); }
+    const engine::spine::SkeletonData* getSkeletonData() const;
+    const engine::spine::Atlas* getAtlas() const;
+    // The data and atlas as the engine's skeleton nodes share them; null without data.
+    engine::spine::SharedSkeletonData* getSharedSkeletonData() const { return _shared.get(); }
 
 protected:
     ~HZSkeletonData() override;
 
 private:
-    std::unique_ptr<engine::spine::SkeletonData> _skeletonData;
-    std::unique_ptr<engine::spine::Atlas> _atlas;
+    // Every node made from this entry retains the holder as well, so a node outlives its
+    // removal from the cache; the cache's own count is this object's.
+    engine::RefPtr<engine::spine::SharedSkeletonData> _shared;
 };

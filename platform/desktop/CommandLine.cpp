@@ -45,6 +45,8 @@ const std::vector<DemoInfo>& demoList() {
     static const std::vector<DemoInfo> demos = {
         {"framework", "interactive nodes and buttons (--autoplay taps them)"},
         {"scroll", "a paging scroll with a track bar and a list (--autoplay flings and drags)"},
+        {"paint", "a canvas with a pen picker and undo (--autoplay draws with every pen, undoes twice)"},
+        {"effects", "shader effects, blend modes, tiles, flip-book and the 3D toy (--autoplay taps it)"},
     };
     return demos;
 }

@@ -26,8 +26,10 @@
 #include "engine/spine/SkeletonViewer.h"
 #include "framework/platform/HZBridgeTransport.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DemoEffectsScene.h"
 #include "platform/desktop/DemoFrameworkScene.h"
 #include "platform/desktop/DemoScrollScene.h"
+#include "platform/desktop/DemoPaintScene.h"
 #include "platform/desktop/EngineTestApp.h"
 #include "platform/desktop/bridge/DesktopBridge.h"
 
@@ -181,6 +183,10 @@ int main(int argc, char** argv) {
             app = std::make_unique<tamvo::desktop::DemoFrameworkApp>(options);
         } else if (options.demo == "scroll") {
             app = std::make_unique<tamvo::desktop::DemoScrollApp>(options);
+        } else if (options.demo == "effects") {
+            app = std::make_unique<tamvo::desktop::DemoEffectsApp>(options);
+        } else if (options.demo == "paint") {
+            app = std::make_unique<tamvo::desktop::DemoPaintApp>(options);
         } else {
             app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
         }

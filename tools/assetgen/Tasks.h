@@ -34,6 +34,7 @@ void addCleanPictureTasks(Tasks& tasks);
 void addParticleTasks(Tasks& tasks);
 void addSoundTasks(Tasks& tasks);
 void addFontTasks(Tasks& tasks);
+void addModelTasks(Tasks& tasks);
 
 Tasks allTasks();
 // Runs the tasks on up to `threads` threads.

@@ -49,6 +49,7 @@ Tasks allTasks() {
     addParticleTasks(tasks);
     addSoundTasks(tasks);
     addFontTasks(tasks);
+    addModelTasks(tasks);
     return tasks;
 }
 

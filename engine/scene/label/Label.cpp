@@ -381,12 +381,11 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) 
     if (!_atlas || _layout.letters.empty()) return;
     if (_quadsDirty) rebuildQuads();
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
-    for (Batch& batch : _batches) {
+    for (const Batch& batch : _batches) {
         Texture2D* texture = _atlas->getPageTexture(batch.page);
         if (!texture) continue;
-        batch.command.init(_globalZOrder, texture->getName(), state, _blendFunc, _quads.data() + batch.first,
+        renderer->addQuads(_globalZOrder, texture->getName(), state, _blendFunc, _quads.data() + batch.first,
                            batch.count, transform);
-        renderer->addCommand(&batch.command);
     }
 }
 

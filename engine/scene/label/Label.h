@@ -144,7 +144,6 @@ private:
         int page = 0;
         size_t first = 0;
         int count = 0;
-        QuadCommand command;
     };
 
     Kind _kind = Kind::SystemFont;

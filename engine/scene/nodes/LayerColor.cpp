@@ -103,8 +103,7 @@ void LayerColor::updateColor() {
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (_contentSize.width <= 0 || _contentSize.height <= 0) return;
-    _command.init(_globalZOrder, 0, getGLProgramState(), _blendFunc, &_quad, 1, transform);
-    renderer->addCommand(&_command);
+    renderer->addQuads(_globalZOrder, 0, getGLProgramState(), _blendFunc, &_quad, 1, transform);
 }
 
 // --- gradient --------------------------------------------------------------------------------

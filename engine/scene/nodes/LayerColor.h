@@ -48,7 +48,6 @@ protected:
     BlendFunc _blendFunc = BlendFunc::alphaPremultiplied();
     mutable RefPtr<GLProgramState> _programState;
     V3F_C4B_T2F_Quad _quad;
-    QuadCommand _command;
 };
 
 // A layer with a linear gradient from the start colour (and opacity) to the end colour along

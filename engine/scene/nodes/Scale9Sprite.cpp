@@ -43,8 +43,8 @@ bool Scale9Sprite::init() {
     return true;
 }
 
-bool Scale9Sprite::initWithFile(const std::string& filename, const Rect& capInsets) {
-    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+bool Scale9Sprite::initWithFile(const std::string& filename, const Rect& capInsets, AlphaMode alpha) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename, alpha);
     if (!texture) return false;  // the cache logged why
     return initWithSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(Vec2(), texture->getContentSize())),
                                capInsets);
@@ -241,19 +241,7 @@ void Scale9Sprite::rebuild() {
 }
 
 void Scale9Sprite::updateColor() {
-    Color4B color(_displayedColor, _displayedOpacity);
-    if (_opacityModifyRGB && _displayedOpacity != 255) {
-        const unsigned a = _displayedOpacity;
-        color.r = static_cast<uint8_t>((color.r * a + 127) / 255);
-        color.g = static_cast<uint8_t>((color.g * a + 127) / 255);
-        color.b = static_cast<uint8_t>((color.b * a + 127) / 255);
-    }
-    for (V3F_C4B_T2F_Quad& q : _quads) {
-        q.tl.colors = color;
-        q.tr.colors = color;
-        q.bl.colors = color;
-        q.br.colors = color;
-    }
+    setQuadColors(_quads.data(), _quads.size(), vertexColorOf(_displayedColor, _displayedOpacity, _opacityModifyRGB));
 }
 
 void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
@@ -261,9 +249,8 @@ void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*fl
     GLProgramState* state =
         _state == State::Gray ? GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorGray)
                               : getGLProgramState();
-    _command.init(_globalZOrder, _frame->getTexture()->getName(), state, _blendFunc, _quads.data(),
-                  static_cast<int>(_quads.size()), transform);
-    renderer->addCommand(&_command);
+    renderer->addQuads(_globalZOrder, _frame->getTexture()->getName(), state, _blendFunc, _quads.data(),
+                       static_cast<int>(_quads.size()), transform);
 }
 
 }  // namespace engine

@@ -32,7 +32,8 @@ public:
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect());
 
     bool init() override;
-    bool initWithFile(const std::string& filename, const Rect& capInsets = Rect());
+    bool initWithFile(const std::string& filename, const Rect& capInsets = Rect(),
+                      AlphaMode alpha = AlphaMode::Premultiplied);
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
     bool initWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect());
 
@@ -85,7 +86,6 @@ protected:
     bool _opacityModifyRGB = true;
     mutable RefPtr<GLProgramState> _programState;
     std::vector<V3F_C4B_T2F_Quad> _quads;
-    QuadCommand _command;
 };
 
 }  // namespace engine

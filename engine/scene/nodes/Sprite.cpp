@@ -56,21 +56,29 @@ bool Sprite::init() {
 }
 
 bool Sprite::initWithFile(const std::string& filename) {
+    return initWithFile(filename, AlphaMode::Premultiplied);
+}
+
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+    return initWithFile(filename, rect, AlphaMode::Premultiplied);
+}
+
+bool Sprite::initWithFile(const std::string& filename, AlphaMode alpha) {
     if (filename.empty()) {
         ENGINE_LOGW(kTag, "initWithFile: empty file name");
         return false;
     }
-    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename, alpha);
     if (!texture) return false;  // the cache logged why
     return initWithTexture(texture);
 }
 
-bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect, AlphaMode alpha) {
     if (filename.empty()) {
         ENGINE_LOGW(kTag, "initWithFile: empty file name");
         return false;
     }
-    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename, alpha);
     if (!texture) return false;
     return initWithTexture(texture, rect, false);
 }
@@ -282,17 +290,7 @@ void Sprite::setOpacityModifyRGB(bool modify) {
 }
 
 void Sprite::updateColor() {
-    Color4B color(_displayedColor, _displayedOpacity);
-    if (_opacityModifyRGB && _displayedOpacity != 255) {
-        const unsigned a = _displayedOpacity;
-        color.r = static_cast<uint8_t>((color.r * a + 127) / 255);
-        color.g = static_cast<uint8_t>((color.g * a + 127) / 255);
-        color.b = static_cast<uint8_t>((color.b * a + 127) / 255);
-    }
-    _quad.bl.colors = color;
-    _quad.br.colors = color;
-    _quad.tl.colors = color;
-    _quad.tr.colors = color;
+    setQuadColors(&_quad, 1, vertexColorOf(_displayedColor, _displayedOpacity, _opacityModifyRGB));
 }
 
 SpriteBatchNode* Sprite::getBatchNode() const {
@@ -312,18 +310,7 @@ void Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
     // Transformed now, while this sprite is in the cache; the renderer then only copies.
-    V3F_C4B_T2F_Quad* world = renderer->allocateQuads(1);
-    Renderer::transformQuads(&_quad, 1, transform, world);
-    // Drawn again before the queue ran (a stamped brush): each stamp needs a command of its own.
-    QuadCommand* command = &_quadCommand;
-    if (_queuedIn == renderer && _queuedExecution == renderer->getExecutionId()) {
-        command = renderer->allocateQuadCommand();
-    } else {
-        _queuedIn = renderer;
-        _queuedExecution = renderer->getExecutionId();
-    }
-    command->initWorldSpace(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, world, 1);
-    renderer->addCommand(command);
+    renderer->addQuads(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, &_quad, 1, transform);
 }
 
 }  // namespace engine

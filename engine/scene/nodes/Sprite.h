@@ -19,7 +19,7 @@ class SpriteFrame;
 // how it was trimmed out of a larger picture (sprite frames). The content size is the
 // untrimmed size; the anchor defaults to the centre.
 //
-// Drawing queues one quad at the node's global z order through a QuadCommand; sprites with the
+// Drawing queues one quad at the node's global z order (Renderer::addQuads); sprites with the
 // same texture, program state and blend function share a draw call. Textures with
 // premultiplied alpha blend with (ONE, ONE_MINUS_SRC_ALPHA) and get premultiplied vertex
 // colours; straight-alpha textures blend with (SRC_ALPHA, ONE_MINUS_SRC_ALPHA). A sprite
@@ -39,9 +39,12 @@ public:
     static Sprite* createWithSpriteFrameName(const std::string& name);
 
     bool init() override;
-    // The file through the texture cache, whole.
+    // The file through the texture cache, whole (premultiplied alpha).
     virtual bool initWithFile(const std::string& filename);
     virtual bool initWithFile(const std::string& filename, const Rect& rect);
+    // The same with the texture loaded in the given alpha mode.
+    bool initWithFile(const std::string& filename, AlphaMode alpha);
+    bool initWithFile(const std::string& filename, const Rect& rect, AlphaMode alpha);
     virtual bool initWithTexture(Texture2D* texture);
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
@@ -121,10 +124,6 @@ protected:
     bool _opacityModifyRGB = true;
     mutable RefPtr<GLProgramState> _programState;
     V3F_C4B_T2F_Quad _quad;
-    QuadCommand _quadCommand;
-    // The renderer and execution the own command was last queued in.
-    Renderer* _queuedIn = nullptr;
-    uint64_t _queuedExecution = 0;
 };
 
 }  // namespace engine

@@ -10,12 +10,6 @@ namespace engine {
 
 namespace {
 constexpr const char* kTag = "SpriteBatchNode";
-
-V3F_C4B_T2F transformed(const V3F_C4B_T2F& v, const Mat4& m) {
-    V3F_C4B_T2F out = v;
-    out.vertices = m.transformPoint(v.vertices);
-    return out;
-}
 }  // namespace
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& filename, int capacity) {
@@ -100,8 +94,8 @@ void SpriteBatchNode::appendQuads(Node* node, const Mat4& toBatch) {
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) appendQuads(children[i], m);
     auto* sprite = dynamic_cast<Sprite*>(node);
     if (sprite && sprite->getTexture() == _texture.get() && !sprite->getTextureRect().size.isEmpty()) {
-        const V3F_C4B_T2F_Quad& q = sprite->getQuad();
-        _quads.push_back({transformed(q.tl, m), transformed(q.bl, m), transformed(q.tr, m), transformed(q.br, m)});
+        _quads.emplace_back();
+        transformQuads(&sprite->getQuad(), 1, m, &_quads.back());
     }
     for (; i < children.size(); ++i) appendQuads(children[i], m);
 }
@@ -113,9 +107,8 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     _quads.clear();
     for (Node* child : _children) appendQuads(child, Mat4::identity());
     if (_quads.empty() || !_texture) return;
-    _command.init(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, _quads.data(),
-                  static_cast<int>(_quads.size()), _modelViewTransform);
-    renderer->addCommand(&_command);
+    renderer->addQuads(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, _quads.data(),
+                       static_cast<int>(_quads.size()), _modelViewTransform);
 }
 
 }  // namespace engine

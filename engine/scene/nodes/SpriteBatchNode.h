@@ -54,8 +54,7 @@ private:
     RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::alphaPremultiplied();
     mutable RefPtr<GLProgramState> _programState;
-    std::vector<V3F_C4B_T2F_Quad> _quads;
-    QuadCommand _command;
+    std::vector<V3F_C4B_T2F_Quad> _quads;  // of the last visit, in batch space
 };
 
 }  // namespace engine

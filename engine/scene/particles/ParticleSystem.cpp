@@ -184,9 +184,8 @@ void ParticleSystem::onExit() {
 
 // --- drawing ------------------------------------------------------------------------------------
 
-void ParticleSystem::buildQuads(const Mat4& modelView) {
+void ParticleSystem::buildQuads(const Mat4& modelView, V3F_C4B_T2F_Quad* out) {
     const std::vector<Particle>& particles = _simulation.getParticles();
-    _quads.resize(particles.size());
     const ParticleConfig& config = getConfig();
     const bool premultiply = _texture && _texture->hasPremultipliedAlpha();
 
@@ -220,7 +219,7 @@ void ParticleSystem::buildQuads(const Mat4& modelView) {
         auto corner = [&](float x, float y) {
             return Vec3(x * cr - y * sr + centre.x, x * sr + y * cr + centre.y, 0.0f);
         };
-        V3F_C4B_T2F_Quad& q = _quads[i];
+        V3F_C4B_T2F_Quad& q = out[i];
         q.tl = {corner(-half, half), color, Tex2F(0, 0)};
         q.bl = {corner(-half, -half), color, Tex2F(0, 1)};
         q.tr = {corner(half, half), color, Tex2F(1, 0)};
@@ -230,15 +229,18 @@ void ParticleSystem::buildQuads(const Mat4& modelView) {
 
 void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!_texture || _simulation.getParticleCount() == 0) return;
-    buildQuads(transform);
+    // Built straight into the renderer's frame storage, in node space.
+    const int count = static_cast<int>(_simulation.getParticles().size());
+    V3F_C4B_T2F_Quad* quads = renderer->allocateQuads(count);
+    buildQuads(transform, quads);
     BlendFunc blendFunc = getConfig().blendFunc;
     if (_texture->hasPremultipliedAlpha() && blendFunc.src == blend::kSrcAlpha) {
         blendFunc.src = blend::kOne;
     }
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
-    _command.init(_globalZOrder, _texture->getName(), state, blendFunc, _quads.data(), static_cast<int>(_quads.size()),
-                  transform);
-    renderer->addCommand(&_command);
+    QuadCommand* command = renderer->allocateQuadCommand();
+    command->init(_globalZOrder, _texture->getName(), state, blendFunc, quads, count, transform);
+    renderer->addCommand(command);
 }
 
 }  // namespace engine

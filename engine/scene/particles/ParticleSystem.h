@@ -79,15 +79,14 @@ protected:
 
 private:
     Vec2 emitterPosition() const;
-    // `modelView` is the node-to-world transform the quads are drawn with.
-    void buildQuads(const Mat4& modelView);
+    // One quad per particle into `out`, in node space; `modelView` is the node-to-world
+    // transform the quads are drawn with.
+    void buildQuads(const Mat4& modelView, V3F_C4B_T2F_Quad* out);
 
     ParticleSimulation _simulation;
     RefPtr<Texture2D> _texture;
     std::string _plistFile;
     bool _autoRemoveOnFinish = false;
-    std::vector<V3F_C4B_T2F_Quad> _quads;
-    QuadCommand _command;
 };
 
 }  // namespace engine

@@ -170,11 +170,10 @@ void TMXLayer::rebuildQuads() {
 void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (_quadsDirty) rebuildQuads();
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
-    for (Batch& batch : _batches) {
+    for (const Batch& batch : _batches) {
         Texture2D* texture = _tilesets[batch.tileset].texture.get();
-        batch.command.init(_globalZOrder, texture->getName(), state, _blendFunc, batch.quads.data(),
+        renderer->addQuads(_globalZOrder, texture->getName(), state, _blendFunc, batch.quads.data(),
                            static_cast<int>(batch.quads.size()), transform);
-        renderer->addCommand(&batch.command);
     }
 }
 

@@ -65,7 +65,6 @@ private:
     struct Batch {
         size_t tileset = 0;
         std::vector<V3F_C4B_T2F_Quad> quads;
-        QuadCommand command;
     };
 
     bool index(const Vec2& tileCoordinate, size_t* outIndex) const;

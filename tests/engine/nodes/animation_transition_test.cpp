@@ -134,10 +134,8 @@ TEST_F(NodeTest, AsyncTextureLoadsCompleteThroughTheSchedulerNextFrame) {
     TextureCache::getInstance()->addImageAsync(folder.path() + "none.png", nullptr,
                                                [&](const std::string&) { ++failures; });
     EXPECT_TRUE(TextureCache::getInstance()->hasMainThreadPoster());
-    for (int i = 0; i < 300 && (failures == 0 || !sprite->getTexture()); ++i) {
-        harness().step();
-        SDL_Delay(1);
-    }
+    TextureCache::getInstance()->waitForLoader();
+    harness().step();  // the scheduler delivers what the loader finished
     EXPECT_EQ(failures, 1);
     ASSERT_NE(sprite->getTexture(), nullptr);
     harness().step();

@@ -104,10 +104,8 @@ TEST_F(TextureTest, PremultipliedAtLoadByDefaultAndSwitchable) {
     EXPECT_TRUE(near(drawOver(premultiplied.get(), Color4F(0, 0, 1, 1), BlendFunc::alphaPremultiplied()),
                      Color4B(128, 0, 127, 255)));
 
-    Texture2D::setPremultiplyOnLoad(false);
     RefPtr<Texture2D> straight = RefPtr<Texture2D>::adopt(new Texture2D());
-    ASSERT_TRUE(straight->initWithImage(image.get()));
-    Texture2D::setPremultiplyOnLoad(true);
+    ASSERT_TRUE(straight->initWithImage(image.get(), PixelFormat::Auto, false));
     EXPECT_FALSE(straight->hasPremultipliedAlpha());
     // Straight blending also scales the destination alpha: 0.5 · 0.5 + 1 · 0.5.
     EXPECT_TRUE(near(drawOver(straight.get(), Color4F(0, 0, 1, 1), BlendFunc::alphaNonPremultiplied()),
@@ -188,11 +186,9 @@ TEST_F(TextureTest, AsyncLoadCallsEveryRequesterOnceAndFailuresGetTheirCallback)
     EXPECT_TRUE(successes.empty());  // never called back from inside addImageAsync
     EXPECT_TRUE(failures.empty());
 
-    // The frame loop: each render() delivers what the loader has finished.
-    for (int frame = 0; frame < 500 && (successes.size() + failures.size() < 4); ++frame) {
-        renderer.render();
-        SDL_Delay(2);
-    }
+    // Once the loader is through, the next frame delivers everything.
+    cache->waitForLoader();
+    renderer.render();
     ASSERT_EQ(successes.size(), 2u);
     EXPECT_EQ(successes[0], successes[1]);
     EXPECT_EQ(cache->getTextureForKey(path), successes[0]);
@@ -209,6 +205,59 @@ TEST_F(TextureTest, AsyncLoadCallsEveryRequesterOnceAndFailuresGetTheirCallback)
     EXPECT_EQ(successes.size(), 1u);
 }
 
+TEST_F(TextureTest, AlphaModeIsPartOfTheKeyWhicheverModeLoadsFirst) {
+    test::TempFolder folder;
+    const std::string path = folder.path() + "half.png";
+    ASSERT_TRUE(solidImage(Color4B(255, 0, 0, 128))->saveToFile(path));
+    TextureCache* cache = TextureCache::getInstance();
+    struct Case {
+        const char* name;
+        AlphaMode first, second;
+        bool async;
+    };
+    const Case cases[] = {
+        {"straight first", AlphaMode::Straight, AlphaMode::Premultiplied, false},
+        {"premultiplied first", AlphaMode::Premultiplied, AlphaMode::Straight, false},
+        {"straight first, background", AlphaMode::Straight, AlphaMode::Premultiplied, true},
+        {"premultiplied first, background", AlphaMode::Premultiplied, AlphaMode::Straight, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache->removeAllTextures();
+        Texture2D* loaded[2] = {nullptr, nullptr};
+        const AlphaMode modes[2] = {c.first, c.second};
+        for (int i = 0; i < 2; ++i) {
+            if (c.async) {
+                cache->addImageAsync(
+                    path, [&loaded, i](Texture2D* t) { loaded[i] = t; }, {}, modes[i]);
+            } else {
+                loaded[i] = cache->addImage(path, modes[i]);
+            }
+        }
+        if (c.async) {
+            cache->waitForLoader();
+            renderer.render();
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(loaded[i], nullptr);
+            EXPECT_EQ(loaded[i]->hasPremultipliedAlpha(), modes[i] == AlphaMode::Premultiplied);
+            EXPECT_EQ(cache->getTextureForKey(path, modes[i]), loaded[i]);
+            EXPECT_EQ(cache->addImage(path, modes[i]), loaded[i]);  // cached per mode
+        }
+        EXPECT_NE(loaded[0], loaded[1]);
+        EXPECT_EQ(cache->getTextureCount(), 2u);
+        // The colour as stored: premultiplied red at half alpha is half red.
+        Texture2D* premultiplied = cache->getTextureForKey(path, AlphaMode::Premultiplied);
+        Texture2D* straight = cache->getTextureForKey(path, AlphaMode::Straight);
+        EXPECT_TRUE(near(drawOver(premultiplied, Color4F(0, 0, 0, 1), BlendFunc::alphaPremultiplied()),
+                         Color4B(128, 0, 0, 255)));
+        EXPECT_TRUE(
+            near(drawOver(straight, Color4F(0, 0, 0, 1), BlendFunc::alphaNonPremultiplied()), Color4B(128, 0, 0, 191)));
+    }
+    cache->removeTextureForKey(path);  // both modes
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
 TEST_F(TextureTest, AsyncResultsGoThroughThePosterWhenThereIsOne) {
     test::TempFolder folder;
     const std::string path = folder.path() + "posted.png";
@@ -222,12 +271,8 @@ TEST_F(TextureTest, AsyncResultsGoThroughThePosterWhenThereIsOne) {
     });
     int calls = 0;
     cache->addImageAsync(path, [&](Texture2D*) { ++calls; });
-    for (int i = 0; i < 1000; ++i) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!posted.empty()) break;
-        SDL_Delay(1);
-    }
-    renderer.render();  // with a poster, render() leaves the results alone
+    cache->waitForLoader();  // the result is posted by then
+    renderer.render();       // with a poster, render() leaves the results alone
     EXPECT_EQ(calls, 0);
     std::vector<std::function<void()>> tasks;
     {

@@ -107,7 +107,8 @@ TEST_F(SkeletonNodeTest, RegionsDrawWhereTheyShouldUprightAndTurned) {
     auto reader = SkeletonJson::create(atlas.get());
     auto data = reader->readSkeletonData(kNodeJson);
     ASSERT_NE(data, nullptr);
-    SkeletonAnimation* node = SkeletonAnimation::createWithData(data.get());
+    SkeletonAnimation* node =
+        SkeletonAnimation::createWithData(SharedSkeletonData::create(std::move(data), std::move(atlas)));
     ASSERT_NE(node, nullptr);
     node->setPosition(Vec2(100, 140));
     Scene* scene = Scene::create();

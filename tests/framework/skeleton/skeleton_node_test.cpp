@@ -243,7 +243,7 @@ TEST_F(SkeletonNodeTest, OwnAndForeignDataCreators) {
     EXPECT_TRUE(own->isOwnsSkeletonData());
     EXPECT_EQ(own->getSkeletonDataFile(), "pet.json");
     EXPECT_EQ(own->getSharedData(), nullptr);
-    HZSkeletonAnimation* foreign = HZSkeletonAnimation::createWithData(own->getSkeletonData());
+    HZSkeletonAnimation* foreign = HZSkeletonAnimation::createWithData(own->getSharedSkeletonData());
     ASSERT_NE(foreign, nullptr);
     EXPECT_FALSE(foreign->isOwnsSkeletonData());
     HZSkeletonAnimation* byBase = HZSkeletonAnimation::createWithFile("pet");

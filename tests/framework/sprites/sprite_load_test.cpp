@@ -75,15 +75,18 @@ TEST_F(SpriteLoadTest, CreateWithTextureRemembersAGivenName) {
     EXPECT_EQ(HZSprite::createWithTexture(nullptr), nullptr);
 }
 
-TEST_F(SpriteLoadTest, StraightAlphaLoadLeavesTheLoaderSettingAlone) {
-    ASSERT_TRUE(engine::Texture2D::isPremultiplyOnLoad());
+TEST_F(SpriteLoadTest, StraightAndPremultipliedLoadsOfOneFileEachGetTheirOwnTexture) {
+    // Whichever mode loads the file first, the other mode still gets what it asked for.
     HZSprite* straight = HZSprite::create("other.png", false);
     ASSERT_NE(straight, nullptr);
     EXPECT_FALSE(straight->getTexture()->hasPremultipliedAlpha());
-    EXPECT_TRUE(engine::Texture2D::isPremultiplyOnLoad());
-    HZSprite* premultiplied = HZSprite::create("a.png", true);
+    HZSprite* premultiplied = HZSprite::create("other.png", true);
     ASSERT_NE(premultiplied, nullptr);
     EXPECT_TRUE(premultiplied->getTexture()->hasPremultipliedAlpha());
+    EXPECT_NE(premultiplied->getTexture(), straight->getTexture());
+    HZSprite* again = HZSprite::create("other.png", false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getTexture(), straight->getTexture());
 }
 
 // A broken placeholder picture costs only the placeholder: the lazy sprite shows nothing, one
@@ -143,11 +146,11 @@ TEST_F(SpriteLoadTest, LazyLoadingKeepsTheAnchorPoint) {
     EXPECT_EQ(sprite->getSpriteFileName(), "a.png");
 }
 
-// Runs frames until `done` or a second of game time has passed.
-template <typename Done>
-bool runUntil(engine::test::Harness& harness, Done&& done) {
-    for (int i = 0; i < 60 && !done(); ++i) harness.step();
-    return done();
+// Lets the texture loader decode every background load requested so far, then runs the frame
+// that delivers the results.
+void deliverLoads(engine::test::Harness& harness) {
+    engine::TextureCache::getInstance()->waitForLoader();
+    harness.step();
 }
 
 TEST_F(SpriteLoadTest, BackgroundLoadShowsThePictureWhenItArrives) {
@@ -159,7 +162,8 @@ TEST_F(SpriteLoadTest, BackgroundLoadShowsThePictureWhenItArrives) {
     // Marked loaded at the request; the picture comes at a later frame.
     EXPECT_TRUE(sprite->isSpriteLoaded());
     EXPECT_EQ(shown(sprite->getTexture()), "base/none.png");
-    EXPECT_TRUE(runUntil(harness(), [&] { return shown(sprite->getTexture()) == "a.png"; }));
+    deliverLoads(harness());
+    EXPECT_EQ(shown(sprite->getTexture()), "a.png");
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(1.0f, 0.0f));
     EXPECT_EQ(sprite->getContentSize(), Size(64, 32));
 }
@@ -169,7 +173,8 @@ TEST_F(SpriteLoadTest, BackgroundLoadThatFailsLeavesTheSpriteAsItWas) {
     ASSERT_NE(sprite, nullptr);
     scene->addChild(sprite);
     sprite->loadSpriteTexture(true);
-    harness().run(0.5);
+    deliverLoads(harness());
+    EXPECT_EQ(engine::TextureCache::getInstance()->getPendingAsyncCount(), 0u);  // the failure came
     EXPECT_EQ(shown(sprite->getTexture()), "base/none.png");
     EXPECT_EQ(sprite->getContentSize(), Size(2, 2));
 }
@@ -189,7 +194,7 @@ TEST_F(SpriteLoadTest, OnlyTheLatestBackgroundRequestIsShown) {
     changed->loadSpriteTexture("big.png", true, true);
     changed->loadSpriteTexture("pic.png", true, true);
 
-    harness().run(0.5);
+    deliverLoads(harness());
     EXPECT_EQ(engine::TextureCache::getInstance()->getPendingAsyncCount(), 0u);
     EXPECT_FALSE(unloaded->isSpriteLoaded());
     EXPECT_EQ(shown(unloaded->getTexture()), "base/none.png");

@@ -353,10 +353,7 @@ bool FileUtils::readFile(const std::string& filename, const FileSizeLimit& limit
     };
     if (filename.empty()) return refuse("no file name given");
     std::string full = fullPathForFilename(filename);
-    if (full.empty()) {
-        if (isDirectoryExist(filename)) return refuse(filename + " is a folder, not a file");
-        return refuse(filename + " not found");
-    }
+    if (full.empty()) return refuse(describeMissing(filename));
     int64_t size = 0;
     switch (readBytes(full, limit.maxBytes, data, &size)) {
         case ReadResult::Ok:
@@ -374,6 +371,10 @@ bool FileUtils::readFile(const std::string& filename, const FileSizeLimit& limit
             break;
     }
     return refuse("cannot read " + filename + ": " + std::strerror(errno));
+}
+
+std::string FileUtils::describeMissing(const std::string& filename) const {
+    return filename + (isDirectoryExist(filename) ? " is a folder, not a file" : " not found");
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename, const FileSizeLimit& limit) const {

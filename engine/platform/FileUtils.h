@@ -79,6 +79,9 @@ public:
     bool isFileExist(const std::string& filename) const;
     // A directory that resolves through the search paths (or exists, if absolute).
     bool isDirectoryExist(const std::string& dirPath) const;
+    // Why `filename` names no file, as a sentence: "art is a folder, not a file", else
+    // "art not found".
+    std::string describeMissing(const std::string& filename) const;
 
     // --- names read from data files ----------------------------------------------------------
     // The path of a file named inside a data file (an atlas page, a bitmap-font page, a particle

@@ -101,7 +101,12 @@ Texture2D* TextureCache::addImage(const std::string& path, AlphaMode alpha) {
     const std::string fullPath = resolveResourcePath(path);
     if (Texture2D* cached = find(Key{fullPath.empty() ? path : fullPath, alpha})) return cached;
     if (fullPath.empty()) {
-        ENGINE_LOGW(kTag, "addImage: file \"%s\" not found", path.c_str());
+        // The reader tells a folder from a miss.
+        std::vector<uint8_t> none;
+        std::string why;
+        readResourceFile(path, &none, &why);
+        ENGINE_LOGW(kTag, "addImage: file \"%s\" %s", path.c_str(),
+                    why.find("folder") != std::string::npos ? "is a folder, not a file" : "not found");
         return nullptr;
     }
     RefPtr<Image> image = RefPtr<Image>::adopt(new Image());

@@ -96,7 +96,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     const int pixelSize = static_cast<int>(std::lround(config.fontSize));
     std::string full = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
     if (full.empty()) {
-        ENGINE_LOGW(kTag, "font %s not found", config.fontFilePath.c_str());
+        ENGINE_LOGW(kTag, "font %s", FileUtils::getInstance()->describeMissing(config.fontFilePath).c_str());
         return nullptr;
     }
     const std::string key = full + "|" + std::to_string(pixelSize) + "|" + std::to_string(config.outlineSize);
@@ -120,7 +120,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
 FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec2& imageOffset) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(fntFile);
     if (full.empty()) {
-        ENGINE_LOGW(kTag, "bitmap font %s not found", fntFile.c_str());
+        ENGINE_LOGW(kTag, "bitmap font %s", FileUtils::getInstance()->describeMissing(fntFile).c_str());
         return nullptr;
     }
     const std::string key = full + "|" + std::to_string(imageOffset.x) + "," + std::to_string(imageOffset.y);

@@ -76,7 +76,7 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, T
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
     if (full.empty()) {
-        ENGINE_LOGW(kTag, "particle file %s not found", plistFile.c_str());
+        ENGINE_LOGW(kTag, "particle file %s", FileUtils::getInstance()->describeMissing(plistFile).c_str());
         return nullptr;
     }
     std::vector<uint8_t> bytes;

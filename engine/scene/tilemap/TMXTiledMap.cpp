@@ -21,7 +21,7 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     FileUtils* files = FileUtils::getInstance();
     std::string full = FileUtils::getInstance()->fullPathForFilename(tmxFile);
     if (full.empty()) {
-        ENGINE_LOGW(kTag, "map %s not found", tmxFile.c_str());
+        ENGINE_LOGW(kTag, "map %s", files->describeMissing(tmxFile).c_str());
         return nullptr;
     }
     std::vector<uint8_t> bytes;

@@ -382,12 +382,9 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename, con
     std::string why;
     if (readFile(filename, limit, &data, &why)) return data;
     // A plain miss is for the caller to judge (many look for optional files); a refusal is not.
-    if (filename.empty() || fullPathForFilename(filename).empty()) {
-        if (isDirectoryExist(filename)) {
-            ENGINE_LOGW(kTag, "%s", why.c_str());
-        } else {
-            ENGINE_LOGD(kTag, "file not found: \"%s\"", filename.c_str());
-        }
+    const bool miss = fullPathForFilename(filename).empty() && !isDirectoryExist(filename);
+    if (miss) {
+        ENGINE_LOGD(kTag, "file not found: \"%s\"", filename.c_str());
     } else {
         ENGINE_LOGW(kTag, "%s", why.c_str());
     }

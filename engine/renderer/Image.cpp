@@ -317,12 +317,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     } else {
         _error = "not a PNG, JPEG or TIFF";
     }
-    if (ok) {
-        _error.clear();
-    } else {
-        _pixels.clear();
-        _pixels.shrink_to_fit();
-    }
+    if (ok) _error.clear();
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,13 @@ public:
     void removeUnusedSkeletonData();
     void removeAllSkeletonData();
     size_t getSkeletonDataCount();
+
+    // Has the layout preloader read the pair on a worker and finish it here; then, on the main
+    // thread, callback(jsonFile as the preloader reports it, atlasFile, userData). The
+    // preloader's start and completion notifications carry `userData`.
+    using AsyncCallback = std::function<void(const std::string& jsonFile, const std::string& atlasFile, void* userData)>;
+    void addSkeletonDataAsync(const std::string& jsonFile, const std::string& atlasFile, void* userData,
+                              AsyncCallback callback);
 
     // --- the worker path ------------------------------------------------------------------------
     // Any thread: reads the pair without creating or retaining any texture. nullptr after one

@@ -1,10 +1,36 @@
 #include "platform/android/JniEntries.h"
 
+#include <memory>
+
+#include "app/GameApp.h"
+#include "engine/base/Log.h"
 #include "framework/platform/HZBridgeTransport.h"
 #include "framework/platform/HZUtilsBridge.h"
 #include "platform/android/JniBridgeTransport.h"
 
 using tamvo::android::JniBridgeTransport;
+
+namespace {
+
+// The one application object, for the rest of the process.
+std::unique_ptr<GameApp>& appSlot() {
+    static std::unique_ptr<GameApp> app;
+    return app;
+}
+
+}  // namespace
+
+namespace tamvo::android {
+
+GameApp* gameApp() {
+    return appSlot().get();
+}
+
+void releaseGameApp() {
+    appSlot().reset();
+}
+
+}  // namespace tamvo::android
 
 extern "C" {
 
@@ -24,5 +50,11 @@ JNIEXPORT void JNICALL Java_hz_utils_HZUtils_cppcallback(JNIEnv* env, jclass, ji
 JNIEXPORT jstring JNICALL Java_hz_utils_HZUtils_javaActionRetString(JNIEnv* env, jclass, jint code) {
     // Returned to the caller as a local reference, which the VM frees with the native frame.
     return tamvo::android::newPlatformString(env, HZUtilsBridge::javaActionRetString(code));
+}
+
+JNIEXPORT void JNICALL Java_hz_utils_HZUtils_nativeInit(JNIEnv*, jclass, jobject) {
+    ENGINE_LOGD("main", "%s", "Java_hz_utils_HZUtils_nativeInit");
+    // A re-created activity finds the application object of the process still there.
+    if (!appSlot()) appSlot() = std::make_unique<GameApp>();
 }
 }

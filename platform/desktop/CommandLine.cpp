@@ -43,6 +43,7 @@ std::string stem(const std::string& path) {
 
 const std::vector<DemoInfo>& demoList() {
     static const std::vector<DemoInfo> demos = {
+        {"engine", "the engine demo: sprites, nine-slice, labels, particles, a tiled map"},
         {"framework", "interactive nodes and buttons (--autoplay taps them)"},
         {"scroll", "a paging scroll with a track bar and a list (--autoplay flings and drags)"},
         {"paint", "a canvas with a pen picker and undo (--autoplay draws with every pen, undoes twice)"},
@@ -57,11 +58,12 @@ std::string CommandLine::viewer() const {
     if (!spriteFrames.empty()) return "sprite-frames";
     if (!font.empty()) return "font";
     if (!map.empty()) return "map";
+    if (!layout.empty()) return "layout";
     return "";
 }
 
 const std::string& CommandLine::viewerFile() const {
-    for (const std::string* file : {&skeleton, &particle, &spriteFrames, &font, &map}) {
+    for (const std::string* file : {&skeleton, &particle, &spriteFrames, &font, &map, &layout}) {
         if (!file->empty()) return *file;
     }
     return skeleton;
@@ -84,7 +86,7 @@ std::string commandLineUsage() {
         "  --autoplay        a scripted finger plays\n"
         "  --assets DIR      resource folder (default: build/assets beside the program)\n"
         "  --window WxH      frame size in pixels (default 540x960)\n"
-        "  --demo NAME       a demo scene instead of the engine demo (see below)\n"
+        "  --demo NAME       a demo scene instead of the game (see below)\n"
         "  --open-urls       let the game open links in the browser\n"
         "  --camera-image FILE   the picture the camera and the photo album answer with\n"
         "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n"
@@ -105,6 +107,9 @@ std::string commandLineUsage() {
         "  --font FILE.fnt|FILE.ttf    a bitmap or TrueType font\n"
         "    --text \"...\"              what it writes (default: the alphabet and digits)\n"
         "  --map FILE.tmx              a tiled map (orthogonal, isometric or staggered)\n"
+        "  --layout FILE.json          a layout file of either generation\n"
+        "    --animation NAME          the timeline animation to play (default: all of them)\n"
+        "    --list                    print every named node: kind, position, size, z order\n"
         "demos:\n";
     for (const DemoInfo& demo : demoList()) {
         std::string name = demo.name;
@@ -154,6 +159,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                             : arg == "--sprite-frames" ? &out->spriteFrames
                             : arg == "--font"          ? &out->font
                             : arg == "--map"           ? &out->map
+                            : arg == "--layout"        ? &out->layout
                             : arg == "--camera-image"  ? &out->cameraImage
                             : arg == "--assets"        ? &out->assets
                             : arg == "--shot"          ? &out->shot
@@ -221,17 +227,20 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
         }
     }
     int viewers = 0;
-    for (const std::string* f : {&out->skeleton, &out->particle, &out->spriteFrames, &out->font, &out->map}) {
+    for (const std::string* f : {&out->skeleton, &out->particle, &out->spriteFrames, &out->font, &out->map,
+                                   &out->layout}) {
         viewers += f->empty() ? 0 : 1;
     }
     if (viewers > 1 || (viewers == 1 && !out->demo.empty())) {
-        *error = "--skeleton, --particle, --sprite-frames, --font, --map and --demo go one at a time";
+        *error = "--skeleton, --particle, --sprite-frames, --font, --map, --layout and --demo go one at a time";
         return false;
     }
-    if (out->skeleton.empty() &&
-        (!out->atlas.empty() || !out->animation.empty() || !out->skin.empty() || out->list || out->premultiplied ||
-         !out->slots.empty())) {
-        *error = "--atlas, --animation, --skin, --slot, --premultiplied and --list go with --skeleton";
+    if (out->skeleton.empty() && out->layout.empty() && (!out->animation.empty() || out->list)) {
+        *error = "--animation and --list go with --skeleton or --layout";
+        return false;
+    }
+    if (out->skeleton.empty() && (!out->atlas.empty() || !out->skin.empty() || out->premultiplied || !out->slots.empty())) {
+        *error = "--atlas, --skin, --slot and --premultiplied go with --skeleton";
         return false;
     }
     if (out->font.empty() && !out->text.empty()) {

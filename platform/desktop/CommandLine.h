@@ -28,7 +28,7 @@ struct CommandLine {
     std::string atlas;           // default: the skeleton's name with ".atlas"
     std::string animation;       // default: the first animation
     std::string skin;            // default: the first named skin
-    bool list = false;           // print the skeleton's skins, animations, slots and bones, and stop
+    bool list = false;  // print the skeleton's skins, animations, slots and bones (or the layout's registry), and stop
     bool premultiplied = false;  // the atlas pages' colour is already multiplied by alpha
     // --slot NAME=IMAGE (repeatable): the skeleton is shown through the framework's skeleton
     // node with each named slot showing that picture instead.
@@ -39,6 +39,9 @@ struct CommandLine {
     std::string font;          // a bitmap .fnt or a TrueType .ttf
     std::string text;          // what the font viewer writes
     std::string map;           // a .tmx map
+    // Layout viewer: shows this layout file (either generation); `animation` names the
+    // animation it plays (empty: all); with `list` the registry is printed.
+    std::string layout;
     // The desktop platform side: links open in the browser only when asked; the camera and the
     // photo album answer with this picture; headless dialogs take these answers in turn.
     bool openUrls = false;

@@ -7,6 +7,7 @@
 #include "engine/scene/nodes/LayerColor.h"
 #include "engine/spine/SkeletonViewer.h"
 #include "platform/desktop/DemoSkeletonSlot.h"
+#include "platform/desktop/LayoutViewer.h"
 
 namespace tamvo::desktop {
 
@@ -49,6 +50,11 @@ Scene* createViewerScene(const CommandLine& options, std::string* outError) {
     if (kind == "sprite-frames") return createSpriteFramesViewer(options.spriteFrames, outError);
     if (kind == "font") return createFontViewer(options.font, options.text, outError);
     if (kind == "map") return createMapViewer(options.map, outError);
+    if (kind == "layout") {
+        Scene* scene = createLayoutViewerScene(options);
+        if (!scene) *outError = "cannot show the layout " + options.layout + " (the log says why)";
+        return scene;
+    }
     *outError = "no viewer asked for";
     return nullptr;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -30,6 +31,7 @@
 #include "platform/desktop/DemoFrameworkScene.h"
 #include "platform/desktop/DemoScrollScene.h"
 #include "platform/desktop/DemoPaintScene.h"
+#include "platform/desktop/DesktopGameApp.h"
 #include "platform/desktop/EngineTestApp.h"
 #include "platform/desktop/bridge/DesktopBridge.h"
 
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
          {&options.skeleton, &options.atlas, &options.particle, &options.spriteFrames, &options.font, &options.map}) {
         *file = fromCurrentFolder(*file);
     }
-    if (options.list) {
+    if (options.list && !options.skeleton.empty()) {
         engine::spine::SkeletonViewerOptions viewer;
         viewer.skeletonFile = options.skeleton;
         viewer.atlasFile = options.atlas;
@@ -188,8 +190,12 @@ int main(int argc, char** argv) {
             app = std::make_unique<tamvo::desktop::DemoEffectsApp>(options);
         } else if (options.demo == "paint") {
             app = std::make_unique<tamvo::desktop::DemoPaintApp>(options);
-        } else {
+        } else if (options.demo == "engine" || !options.viewer().empty()) {
+            // The engine demo and the viewers.
             app = std::make_unique<tamvo::desktop::EngineTestApp>(options);
+        } else {
+            // The game's own start-up: launch steps, splash, welcome.
+            app = std::make_unique<tamvo::desktop::DesktopGameApp>(options);
         }
         RunOptions run;
         run.maxFrames = options.frames;
@@ -205,6 +211,8 @@ int main(int argc, char** argv) {
         director->mainLoop();
     }
     HZBridgeTransport::install(nullptr);
+    // The game's sounds opened the audio device.
+    AudioEngine::end();
     // GL objects go while their context is still there.
     SpriteFrameCache::destroyInstance();
     if (TextureCache::hasInstance()) TextureCache::destroyInstance();

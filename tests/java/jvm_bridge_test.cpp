@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/GameApp.h"
+#include "app/base/Common.h"
+#include "app/config/ConfigLanguageSetting.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
@@ -18,7 +22,10 @@
 #include "framework/platform/HZUtilsBridge.h"
 #include "platform/android/JniBridgeTransport.h"
 #include "platform/android/JniEntries.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TempFolder.h"
 
 using tamvo::android::JniBridgeTransport;
 
@@ -78,8 +85,10 @@ const JavaVMStart& javaVM() {
              reinterpret_cast<void*>(&Java_hz_utils_HZUtils_cppcallback)},
             {const_cast<char*>("javaActionRetString"), const_cast<char*>("(I)Ljava/lang/String;"),
              reinterpret_cast<void*>(&Java_hz_utils_HZUtils_javaActionRetString)},
+            {const_cast<char*>("nativeInit"), const_cast<char*>("(Ljava/lang/Object;)V"),
+             reinterpret_cast<void*>(&Java_hz_utils_HZUtils_nativeInit)},
         };
-        if (env->RegisterNatives(result.platform, natives, 2) != JNI_OK) {
+        if (env->RegisterNatives(result.platform, natives, 3) != JNI_OK) {
             env->ExceptionClear();
             result.failure = "RegisterNatives: the Java natives do not match the entries";
         }
@@ -101,6 +110,12 @@ public:
     }
     int runQueuedCallbacks() { return callInt("runQueuedCallbacks", "()I"); }
     int requestCount() { return callInt("requestCount", "()I"); }
+    // The activity's call of the library's initialisation entry, through the VM.
+    void nativeInit() {
+        _env->CallStaticVoidMethod(_class, _env->GetStaticMethodID(_class, "nativeInit", "(Ljava/lang/Object;)V"),
+                                   nullptr);
+        check("nativeInit");
+    }
     std::string requestMethod(int index) { return callString("requestMethod", index); }
     int requestAction(int index) { return callIntAt("requestAction", index); }
     int requestTag(int index) { return callIntAt("requestTag", index); }
@@ -379,6 +394,60 @@ TEST_F(JvmBridgeTest, RequestsFreeTheirLocalReferences) {
     std::string output = capture.stop();
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
     EXPECT_EQ(java().requestCount(), 400);
+}
+
+}  // namespace
+
+namespace {
+
+// The library entry creates the application object and nothing else: no scene, no stored
+// setting, no sound, no platform request, no timer, until the engine calls the launch handler.
+TEST_F(JvmBridgeTest, TheLibraryEntryOnlyLogsAndCreatesTheApplication) {
+    engine::test::TempFolder temp;
+    engine::FileUtils::getInstance()->setWritablePath(temp.path());
+    engine::UserDefault::destroyInstance();
+    ConfigLanguageSetting::release();
+    std::vector<std::pair<std::string, std::string>> lines;
+    engine::logSetSink([&](engine::LogPriority, const std::string& tag, const std::string& text) {
+        lines.emplace_back(tag, text);
+    });
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    const size_t timers = scheduler->getTimerCount();
+
+    java().nativeInit();
+    java().nativeInit();  // a re-created activity: still the one object
+    engine::logSetSink({});
+
+    GameApp* app = tamvo::android::gameApp();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(engine::Application::getInstance(), app);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, "main");
+    EXPECT_EQ(lines[0].second, "Java_hz_utils_HZUtils_nativeInit");
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->hasKey("LanguageType"));
+    EXPECT_EQ(Common::sound.getConParamCount(), 0u);
+    EXPECT_EQ(scheduler->getTimerCount(), timers);
+    EXPECT_EQ(java().requestCount(), 0);
+
+    // The engine calls the launch handler: now the start-up runs.
+    ASSERT_TRUE(harness().launch(*app));
+    harness().step();
+    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("LanguageType", -1), 1);
+    harness().run(2.1);
+    bool chores = false;
+    for (int i = 0; i < java().requestCount(); ++i) chores = chores || java().requestAction(i) == 21;
+    EXPECT_TRUE(chores);
+
+    engine::Director::getInstance()->end();
+    engine::Director::getInstance()->mainLoop();
+    Common::sound.releaseAll();
+    tamvo::android::releaseGameApp();
+    EXPECT_EQ(engine::Application::getInstance(), nullptr);
+    engine::UserDefault::destroyInstance();
+    ConfigLanguageSetting::release();
+    engine::FileUtils::getInstance()->setWritablePath("");
 }
 
 }  // namespace

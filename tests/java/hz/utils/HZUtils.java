@@ -23,6 +23,9 @@ public final class HZUtils {
 
     public static native String javaActionRetString(int code);
 
+    /** The library's initialisation entry, called by the activity once the library is loaded. */
+    public static native void nativeInit(Object activity);
+
     private static final class Request {
         final String method;
         final int action;

@@ -249,6 +249,10 @@ PlistValue PlistValue::readBytesFrom(const void* data, size_t size, const char* 
     return PlistParser(source).parseDocument(document);
 }
 
+PlistValue PlistValue::readBytes(const void* data, size_t size, const std::string& source) {
+    return readBytesFrom(data, size, source.c_str());
+}
+
 PlistValue PlistValue::readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {

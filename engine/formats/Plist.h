@@ -36,6 +36,8 @@ public:
     // without a value, a number, date or data element that does not parse, or nesting deeper
     // than kMaxDepth.
     static PlistValue readBytes(const void* data, size_t size);
+    // The same, with `source` (a file name) named in the log line.
+    static PlistValue readBytes(const void* data, size_t size, const std::string& source);
     // The same for a file, read with the standard file functions (the path is used as is);
     // a missing or unreadable file is none with one log line.
     static PlistValue readFile(const std::string& path);

@@ -1,9 +1,12 @@
 #include "engine/platform/EngineWiring.h"
 
+#include <GLES2/gl2.h>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/EngineContext.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/Image.h"
 #include "engine/renderer/ResourceReader.h"
 #include "engine/renderer/TextureCache.h"
 
@@ -17,18 +20,17 @@ void wireEngineServices() {
         if (!hasCustomResourceReader()) {
             setResourceReader(
                 [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); },
-                [](const std::string& fullPath, std::vector<uint8_t>* out) {
-                    FileUtils* files = FileUtils::getInstance();
-                    // Missing files are answered quietly here; the caller writes the one log line.
-                    if (!files->isFileExist(fullPath)) return false;
-                    *out = files->getDataFromFile(fullPath);
-                    return !out->empty();
+                // Quiet: the caller writes the one log line, with the reason given here.
+                [](const std::string& fullPath, std::vector<uint8_t>* out, std::string* why) {
+                    return FileUtils::getInstance()->readFile(fullPath, file_limits::kPicture, out, why);
                 });
         }
         AudioEngine::setPathResolver(
             [](const std::string& file) { return FileUtils::getInstance()->fullPathForFilename(file); });
         context.addFrameTask([] { AudioEngine::update(); });
     }
+    // Pictures larger than the GL can hold are refused at their header, not after decoding.
+    if (GLint maxSide = 0; (glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide), maxSide > 0)) Image::setMaxTextureSide(maxSide);
     TextureCache* cache = TextureCache::getInstance();
     if (!cache->hasMainThreadPoster()) {
         Scheduler* scheduler = context.getScheduler();

@@ -7,6 +7,7 @@ namespace engine {
 //  - picture files (renderer) and sound files (audio) are found and read through FileUtils
 //    (search paths, "zh-cn/" first); a picture reader set by hand is kept;
 //  - background texture loads finish through the context scheduler's main-thread queue;
+//  - picture decoding learns the GL maximum texture size (with a current GL context);
 //  - the audio engine delivers finished sounds as a frame task of the context.
 // The director calls it when a view is set; nothing else needs to.
 void wireEngineServices();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,30 +100,53 @@ bool writeBytes(const uint8_t* data, size_t size, const std::string& fullPath) {
     return ok;
 }
 
-bool readBytes(const std::string& fullPath, std::vector<uint8_t>* out) {
-    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+enum class ReadResult { Ok, NotFound, Folder, NotRegular, TooLarge, Failed };
+
+// Reads at most limit bytes of a regular file; the size is checked on the open descriptor
+// before reading, and the read stops as soon as the file turns out to have grown past it.
+ReadResult readBytes(const std::string& fullPath, int64_t limit, std::vector<uint8_t>* out, int64_t* outSize) {
     out->clear();
+    *outSize = 0;
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? ReadResult::NotFound : ReadResult::Failed;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(st.st_mode) ? ReadResult::Folder : ReadResult::NotRegular;
+    }
+    *outSize = static_cast<int64_t>(st.st_size);
+    if (*outSize > limit) {
+        ::close(fd);
+        return ReadResult::TooLarge;
+    }
     out->reserve(static_cast<size_t>(st.st_size));
     uint8_t chunk[65536];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof(chunk));
         if (n < 0) {
             if (errno == EINTR) continue;
+            int savedErrno = errno;
             ::close(fd);
             out->clear();
-            return false;
+            errno = savedErrno;
+            return ReadResult::Failed;
         }
         if (n == 0) break;
+        if (static_cast<int64_t>(out->size()) + n > limit) {
+            ::close(fd);
+            *outSize = static_cast<int64_t>(out->size()) + n;
+            out->clear();
+            out->shrink_to_fit();
+            return ReadResult::TooLarge;
+        }
         out->insert(out->end(), chunk, chunk + n);
     }
     ::close(fd);
-    return true;
+    return ReadResult::Ok;
 }
 
 bool removeTree(const std::string& path) {
@@ -159,7 +183,9 @@ FileUtils::FileUtils() : _resourceRoot(defaultResourceRoot()), _resolutionOrders
     // Pictures loaded by the renderer (also on its loader thread) resolve like every other file.
     setResourceReader(
         [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); },
-        [](const std::string& fullPath, std::vector<uint8_t>* outData) { return readBytes(fullPath, outData); });
+        [](const std::string& fullPath, std::vector<uint8_t>* outData, std::string* why) {
+            return FileUtils::getInstance()->readFile(fullPath, file_limits::kPicture, outData, why);
+        });
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
@@ -296,23 +322,154 @@ bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
     return !resolveLocked(dirPath, true).empty();
 }
 
-std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
-    std::vector<uint8_t> data;
-    std::string full = fullPathForFilename(filename);
-    if (full.empty()) {
-        ENGINE_LOGD(kTag, "file not found: \"%s\"", filename.c_str());
-        return data;
+std::string FileUtils::describeSize(int64_t bytes) {
+    static const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    double value = static_cast<double>(bytes);
+    int unit = -1;
+    // 1023.97 MiB is said as 1 GiB, not as "1024 MiB".
+    while (value >= 1024.0 - 0.05 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
     }
-    if (!readBytes(full, &data)) {
-        ENGINE_LOGE(kTag, "cannot read %s: %s", full.c_str(), std::strerror(errno));
-        data.clear();
+    char text[32];
+    // Whole numbers without a fraction ("64 MiB"), others with one digit ("1.5 GiB").
+    if (std::fabs(value - std::round(value)) < 0.05) {
+        std::snprintf(text, sizeof(text), "%.0f %s", std::round(value), units[unit]);
+    } else {
+        std::snprintf(text, sizeof(text), "%.1f %s", value, units[unit]);
+    }
+    return text;
+}
+
+bool FileUtils::readFile(const std::string& filename, const FileSizeLimit& limit, std::vector<uint8_t>* out,
+                         std::string* why) const {
+    std::vector<uint8_t> ignored;
+    std::vector<uint8_t>* data = out ? out : &ignored;
+    data->clear();
+    auto refuse = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (filename.empty()) return refuse("no file name given");
+    std::string full = fullPathForFilename(filename);
+    if (full.empty()) return refuse(describeMissing(filename));
+    int64_t size = 0;
+    switch (readBytes(full, limit.maxBytes, data, &size)) {
+        case ReadResult::Ok:
+            return true;
+        case ReadResult::NotFound:
+            return refuse(filename + " not found");
+        case ReadResult::Folder:
+            return refuse(filename + " is a folder, not a file");
+        case ReadResult::NotRegular:
+            return refuse(filename + " is not a regular file");
+        case ReadResult::TooLarge:
+            return refuse(filename + " is " + describeSize(size) + ", over the " + describeSize(limit.maxBytes) +
+                          " limit for " + limit.kind);
+        case ReadResult::Failed:
+            break;
+    }
+    return refuse("cannot read " + filename + ": " + std::strerror(errno));
+}
+
+std::string FileUtils::describeMissing(const std::string& filename) const {
+    return filename + (isDirectoryExist(filename) ? " is a folder, not a file" : " not found");
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename, const FileSizeLimit& limit) const {
+    std::vector<uint8_t> data;
+    std::string why;
+    if (readFile(filename, limit, &data, &why)) return data;
+    // A plain miss is for the caller to judge (many look for optional files); a refusal is not.
+    const bool miss = fullPathForFilename(filename).empty() && !isDirectoryExist(filename);
+    if (miss) {
+        ENGINE_LOGD(kTag, "file not found: \"%s\"", filename.c_str());
+    } else {
+        ENGINE_LOGW(kTag, "%s", why.c_str());
     }
     return data;
 }
 
-std::string FileUtils::getStringFromFile(const std::string& filename) const {
-    std::vector<uint8_t> data = getDataFromFile(filename);
+std::string FileUtils::getStringFromFile(const std::string& filename, const FileSizeLimit& limit) const {
+    std::vector<uint8_t> data = getDataFromFile(filename, limit);
     return std::string(data.begin(), data.end());
+}
+
+std::string FileUtils::lexicallyNormal(const std::string& path) {
+    const bool absolute = isAbsolutePath(path);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (!absolute) {
+                parts.push_back(part);  // above the start: kept so the caller can see it
+            }
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    std::string result = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) result += (i ? "/" : "") + parts[i];
+    if (!parts.empty() && !path.empty() && path.back() == '/') result.push_back('/');
+    return result;
+}
+
+bool FileUtils::staysInsideAssetFolders(const std::string& path, const std::string& dataFolder,
+                                        std::string* why) const {
+    auto refuse = [&]() {
+        if (why) *why = "\"" + path + "\" leaves the asset folders";
+        return false;
+    };
+    const std::string normal = lexicallyNormal(path);
+    if (!isAbsolutePath(normal)) {
+        if (normal == ".." || normal.rfind("../", 0) == 0) return refuse();
+        return true;  // found through the search paths, so inside one of them
+    }
+    auto inside = [&normal](std::string root) {
+        root = withSlash(lexicallyNormal(root));
+        return root.size() > 1 && normal.size() > root.size() && normal.compare(0, root.size(), root) == 0;
+    };
+    if (isAbsolutePath(dataFolder) && inside(dataFolder)) return true;
+    for (const std::string& searchPath : getSearchPaths()) {
+        if (inside(searchPath)) return true;
+    }
+    return refuse();
+}
+
+std::string FileUtils::resolveDataName(const std::string& name, const std::string& dataFolder,
+                                       std::string* why) const {
+    if (name.empty()) {
+        if (why) *why = "no file name given";
+        return "";
+    }
+    if (isAbsolutePath(name)) {
+        if (why) *why = "\"" + name + "\" is an absolute path; names in data files are relative";
+        return "";
+    }
+    const std::string folder = dataFolder.empty() ? std::string() : withSlash(dataFolder);
+    const std::string beside = lexicallyNormal(folder + name);
+    if (!staysInsideAssetFolders(folder + name, folder, why)) {
+        if (why) *why = "\"" + name + "\" leaves the asset folders";
+        return "";
+    }
+    if (isAbsolutePath(beside) ? isRegularFile(beside) : !fullPathForFilename(beside).empty()) {
+        return isAbsolutePath(beside) ? beside : fullPathForFilename(beside);
+    }
+    // Not beside the data file: the search paths, if the bare name stays inside them.
+    const std::string bare = lexicallyNormal(name);
+    if (bare != ".." && bare.rfind("../", 0) != 0) {
+        std::string found = fullPathForFilename(bare);
+        if (!found.empty()) return found;
+    }
+    return beside;
 }
 
 int64_t FileUtils::getFileSize(const std::string& filename) const {

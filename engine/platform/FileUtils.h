@@ -6,7 +6,30 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/renderer/ResourceReader.h"
+
 namespace engine {
+
+// How large a file of one kind may be. Reads check the size before a byte is read, so a huge
+// (or sparse) file costs a stat, not its size in memory and seconds of reading.
+struct FileSizeLimit {
+    const char* kind;  // as messages name it, plural: "skeleton files"
+    int64_t maxBytes;
+};
+
+namespace file_limits {
+inline constexpr int64_t kMiB = 1024 * 1024;
+// Files no reader has a kind for.
+inline constexpr FileSizeLimit kAny{"files", 256 * kMiB};
+inline constexpr FileSizeLimit kSkeleton{"skeleton files", 64 * kMiB};
+inline constexpr FileSizeLimit kAtlas{"atlas files", 16 * kMiB};
+inline constexpr FileSizeLimit kPicture{"picture files", kPictureFileMaxBytes};  // the renderer's
+inline constexpr FileSizeLimit kFont{"font files", 64 * kMiB};
+inline constexpr FileSizeLimit kBitmapFont{"bitmap-font files", 16 * kMiB};
+inline constexpr FileSizeLimit kMap{"map files", 32 * kMiB};
+inline constexpr FileSizeLimit kParticle{"particle files", 16 * kMiB};
+inline constexpr FileSizeLimit kSpriteFrames{"sprite-frame files", 16 * kMiB};
+}  // namespace file_limits
 
 // Finding, reading and writing files.
 //
@@ -56,11 +79,42 @@ public:
     bool isFileExist(const std::string& filename) const;
     // A directory that resolves through the search paths (or exists, if absolute).
     bool isDirectoryExist(const std::string& dirPath) const;
+    // Why `filename` names no file, as a sentence: "art is a folder, not a file", else
+    // "art not found".
+    std::string describeMissing(const std::string& filename) const;
+
+    // --- names read from data files ----------------------------------------------------------
+    // The path of a file named inside a data file (an atlas page, a bitmap-font page, a particle
+    // texture, a tileset picture, a sprite-sheet texture): `name` beside the data file
+    // (`dataFolder`, the folder part of the data file's path; may be ""), else through the
+    // search paths. Names from data stay inside the asset folders: an absolute name, or one
+    // whose ".." steps lead out of the data file's folder and of every search path, is refused:
+    // "" with the reason in *why. A name that is not refused but names no file comes back as
+    // the path beside the data file, for the caller to report as missing.
+    std::string resolveDataName(const std::string& name, const std::string& dataFolder, std::string* why) const;
+    // For a path a reader has already joined from a data file's folder and a name in it: true
+    // when, with its ".." steps taken, it stays inside `dataFolder` or a search path (a
+    // relative path must not climb above its start). False with the reason in *why.
+    bool staysInsideAssetFolders(const std::string& path, const std::string& dataFolder, std::string* why) const;
+    // "a/./b/../c" -> "a/c"; ".." steps above the start of a relative path are kept ("../x").
+    static std::string lexicallyNormal(const std::string& path);
 
     // --- reading ---------------------------------------------------------------------------
-    // The file's bytes; empty (and one log line) when it is missing or unreadable.
-    std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
-    std::string getStringFromFile(const std::string& filename) const;
+    // Reads a whole file found through the search paths. Refused before any byte is read when
+    // the name is a folder or not a regular file, or the file is over `limit`; refused too
+    // when it grows past the limit while being read. On failure returns false with *out empty
+    // and a sentence naming the file in *why ("skeleton.json is 1 GiB, over the 64 MiB limit
+    // for skeleton files", "art is a folder, not a file", "a.png not found"); writes no log.
+    bool readFile(const std::string& filename, const FileSizeLimit& limit, std::vector<uint8_t>* out,
+                  std::string* why) const;
+    // The file's bytes; empty when it is missing (one debug line) or refused or unreadable (one
+    // warning line saying why).
+    std::vector<uint8_t> getDataFromFile(const std::string& filename,
+                                         const FileSizeLimit& limit = file_limits::kAny) const;
+    std::string getStringFromFile(const std::string& filename,
+                                  const FileSizeLimit& limit = file_limits::kAny) const;
+    // "300 bytes", "12 KiB", "1.5 MiB", "1 GiB".
+    static std::string describeSize(int64_t bytes);
     // Size in bytes, -1 when the file is missing.
     int64_t getFileSize(const std::string& filename) const;
     // Lower-case extension of the last path component with its dot (".png"), "" when none.

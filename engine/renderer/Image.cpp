@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdarg>
 #include <csetjmp>
@@ -23,9 +24,27 @@ namespace {
 
 constexpr const char* kTag = "Image";
 
+std::atomic<int> g_maxTextureSide{Image::kMaxSide};
+
 bool sizeAllowed(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide &&
            width * height <= Image::kMaxPixels;
+}
+
+// The size a file's header declares, checked before decoding. "" when it may be decoded.
+std::string declaredSizeRefusal(int64_t width, int64_t height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width <= 0 || height <= 0) return "declares an empty picture (" + size + ")";
+    const int maxSide = Image::getMaxTextureSide();
+    if (width > maxSide || height > maxSide) {
+        return "declares " + size + " pixels, larger than the largest texture (" + std::to_string(maxSide) +
+               " on a side)";
+    }
+    if (width * height > Image::kDecodePixelBudget) {
+        return "declares " + size + " pixels, over the budget of " + std::to_string(Image::kDecodePixelBudget) +
+               " pixels";
+    }
+    return "";
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -115,7 +134,8 @@ void jpegOutputMessage(j_common_ptr) {}  // warnings about corrupt data are not 
 
 // Decodes into a malloc'd buffer so that a long jump leaves no C++ object half-built.
 // Returns false on any error; *outPixels is then null.
-bool decodeJpegRaw(const uint8_t* data, size_t size, uint8_t** outPixels, int* outWidth, int* outHeight) {
+bool decodeJpegRaw(const uint8_t* data, size_t size, uint8_t** outPixels, int* outWidth, int* outHeight,
+                   std::string* outError) {
     *outPixels = nullptr;
     jpeg_decompress_struct info;
     JpegError error;
@@ -129,18 +149,21 @@ bool decodeJpegRaw(const uint8_t* data, size_t size, uint8_t** outPixels, int* o
         jpeg_destroy_decompress(&info);
         std::free(pixels);
         std::free(row);
+        *outError = std::string("damaged JPEG data: ") + error.message;
         return false;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
+        *outError = "damaged JPEG header";
         return false;
     }
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    if (!sizeAllowed(info.image_width, info.image_height)) {
+    if (std::string refusal = declaredSizeRefusal(info.image_width, info.image_height); !refusal.empty()) {
         jpeg_destroy_decompress(&info);
+        *outError = refusal;
         return false;
     }
     jpeg_start_decompress(&info);
@@ -149,6 +172,7 @@ bool decodeJpegRaw(const uint8_t* data, size_t size, uint8_t** outPixels, int* o
     const int components = info.output_components;
     if (!sizeAllowed(width, height) || (components != 3 && components != 4)) {
         jpeg_destroy_decompress(&info);
+        *outError = "unsupported JPEG layout";
         return false;
     }
     pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height * 3));
@@ -157,6 +181,7 @@ bool decodeJpegRaw(const uint8_t* data, size_t size, uint8_t** outPixels, int* o
         jpeg_destroy_decompress(&info);
         std::free(pixels);
         std::free(row);
+        *outError = "out of memory";
         return false;
     }
     while (info.output_scanline < info.output_height) {
@@ -258,18 +283,22 @@ void Image::reset() {
     _premultiplied = false;
     _format = Format::Unknown;
     _filePath.clear();
+    _error.clear();
 }
 
 bool Image::initWithImageFile(const std::string& path) {
     reset();
     std::string fullPath = resolveResourcePath(path);
     std::vector<uint8_t> bytes;
-    if (fullPath.empty() || !readResourceFile(fullPath, &bytes)) {
-        ENGINE_LOGW(kTag, "cannot read image file \"%s\"", path.c_str());
+    std::string why;
+    // An unresolved name is still handed to the reader, which tells a folder from a miss.
+    if (!readResourceFile(fullPath.empty() ? path : fullPath, &bytes, &why) || fullPath.empty()) {
+        ENGINE_LOGW(kTag, "cannot read image file \"%s\": %s", path.c_str(), why.empty() ? "not found" : why.c_str());
+        _error = why;
         return false;
     }
     if (!initWithImageData(bytes.data(), bytes.size())) {
-        ENGINE_LOGW(kTag, "cannot decode image file \"%s\"", path.c_str());
+        ENGINE_LOGW(kTag, "cannot decode image file \"%s\": %s", path.c_str(), _error.c_str());
         return false;
     }
     _filePath = fullPath;
@@ -278,19 +307,40 @@ bool Image::initWithImageFile(const std::string& path) {
 
 bool Image::initWithImageData(const uint8_t* data, size_t size) {
     reset();
-    if (!data || size < 4) return false;
-    if (size >= 8 && png_sig_cmp(const_cast<png_bytep>(data), 0, 8) == 0) return decodePng(data, size);
-    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return decodeJpeg(data, size);
-    if (isTiffSignature(data, size)) return decodeTiff(data, size);
-    return false;
+    bool ok = false;
+    if (data && size >= 8 && png_sig_cmp(const_cast<png_bytep>(data), 0, 8) == 0) {
+        ok = decodePng(data, size);
+    } else if (data && size >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        ok = decodeJpeg(data, size);
+    } else if (data && isTiffSignature(data, size)) {
+        ok = decodeTiff(data, size);
+    } else {
+        _error = "not a PNG, JPEG or TIFF";
+    }
+    if (ok) _error.clear();
+    return ok;
+}
+
+void Image::setMaxTextureSide(int side) {
+    g_maxTextureSide.store(std::clamp(side, 1, kMaxSide), std::memory_order_relaxed);
+}
+
+int Image::getMaxTextureSide() {
+    return g_maxTextureSide.load(std::memory_order_relaxed);
 }
 
 bool Image::initWithRawData(const uint8_t* data, size_t size, int width, int height, int channels,
                             bool premultipliedAlpha) {
     reset();
-    if (!data || (channels != 3 && channels != 4) || !sizeAllowed(width, height)) return false;
+    if (!data || (channels != 3 && channels != 4) || !sizeAllowed(width, height)) {
+        _error = "no pixels, or a size or channel count out of range";
+        return false;
+    }
     size_t needed = static_cast<size_t>(width) * height * channels;
-    if (size < needed) return false;
+    if (size < needed) {
+        _error = "fewer bytes than the size needs";
+        return false;
+    }
     _pixels.assign(data, data + needed);
     _width = width;
     _height = height;
@@ -305,10 +355,12 @@ bool Image::decodePng(const uint8_t* data, size_t size) {
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) {
+        _error = std::string("damaged PNG header: ") + image.message;
         png_image_free(&image);
         return false;
     }
-    if (!sizeAllowed(image.width, image.height)) {
+    if (std::string refusal = declaredSizeRefusal(image.width, image.height); !refusal.empty()) {
+        _error = refusal;
         png_image_free(&image);
         return false;
     }
@@ -318,6 +370,7 @@ bool Image::decodePng(const uint8_t* data, size_t size) {
     const int channels = alpha ? 4 : 3;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        _error = std::string("damaged PNG data: ") + image.message;
         png_image_free(&image);
         return false;
     }
@@ -334,7 +387,7 @@ bool Image::decodePng(const uint8_t* data, size_t size) {
 bool Image::decodeJpeg(const uint8_t* data, size_t size) {
     uint8_t* pixels = nullptr;
     int width = 0, height = 0;
-    if (!decodeJpegRaw(data, size, &pixels, &width, &height)) return false;
+    if (!decodeJpegRaw(data, size, &pixels, &width, &height, &_error)) return false;
     _pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
     std::free(pixels);
     _width = width;
@@ -352,23 +405,34 @@ bool Image::decodeTiff(const uint8_t* data, size_t size) {
     TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
     // No single buffer (strip, tile, tag array) larger than the biggest picture allowed.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxPixels * 4));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kDecodePixelBudget * 4));
     TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
                                    tiffUnmap, options);
     TIFFOpenOptionsFree(options);
-    if (!tiff) return false;
+    if (!tiff) {
+        _error = "damaged TIFF header";
+        return false;
+    }
 
     uint32_t width = 0, height = 0;
     uint16_t extraSamples = 0;
     uint16_t* extraTypes = nullptr;
     char why[1024] = "";
-    bool ok = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1 &&
-              TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1 && sizeAllowed(width, height) &&
-              TIFFRGBAImageOK(tiff, why) == 1;
+    bool ok = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1;
+    if (!ok) {
+        _error = "TIFF without a picture size";
+    } else if (std::string refusal = declaredSizeRefusal(width, height); !refusal.empty()) {
+        _error = refusal;
+        ok = false;
+    } else if (TIFFRGBAImageOK(tiff, why) != 1) {
+        _error = std::string("unsupported TIFF: ") + why;
+        ok = false;
+    }
     std::vector<uint32_t> raster;
     if (ok) {
         raster.resize(static_cast<size_t>(width) * height);
         ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
+        if (!ok) _error = "damaged TIFF data";
     }
     const bool alpha =
         ok && TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes) == 1 && extraSamples > 0;

@@ -22,9 +22,18 @@ class Image : public Ref {
 public:
     enum class Format { Unknown, Png, Jpeg, Tiff, Raw };
 
-    // Decoding refuses pictures larger than this on either side (and above kMaxPixels).
+    // No image is larger than this on either side, nor has more than kMaxPixels.
     static constexpr int kMaxSide = 16384;
     static constexpr int64_t kMaxPixels = 8192LL * 8192LL;
+    // Decoding (PNG, JPEG, TIFF) checks the size the header declares before any pixel is
+    // decoded: at most this many pixels (64 MiB as RGBA), and on neither side more than the
+    // largest texture (getMaxTextureSide()). A few hundred bytes can declare gigabytes.
+    static constexpr int64_t kDecodePixelBudget = 4096LL * 4096LL;
+
+    // The GL maximum texture size, told once the GL context is there (kMaxSide until then).
+    // Values outside 1…kMaxSide are clamped. Any thread.
+    static void setMaxTextureSide(int side);
+    static int getMaxTextureSide();
 
     Image() = default;
 
@@ -40,6 +49,10 @@ public:
     // `channels` 3 or 4; `size` must be at least width · height · channels.
     bool initWithRawData(const uint8_t* data, size_t size, int width, int height, int channels,
                          bool premultipliedAlpha);
+
+    // Why the last init failed, "" after a success: "declares 8192x8192 pixels, over the
+    // budget of …", "not a PNG, JPEG or TIFF", "damaged PNG data", ….
+    const std::string& getError() const { return _error; }
 
     bool isEmpty() const { return _pixels.empty(); }
     int getWidth() const { return _width; }
@@ -85,6 +98,7 @@ private:
     bool _premultiplied = false;
     Format _format = Format::Unknown;
     std::string _filePath;
+    std::string _error;
 };
 
 }  // namespace engine

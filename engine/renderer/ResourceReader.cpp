@@ -17,17 +17,30 @@ bool isRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool readPlainFile(const std::string& path, std::vector<uint8_t>* out) {
-    if (!isRegularFile(path)) return false;
+bool readPlainFile(const std::string& path, std::vector<uint8_t>* out, std::string* why) {
+    auto refuse = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return refuse(path + " not found");
+    if (S_ISDIR(info.st_mode)) return refuse(path + " is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) return refuse(path + " is not a regular file");
+    if (info.st_size > kPictureFileMaxBytes) return refuse(path + " is over the limit for picture files");
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) return refuse("cannot open " + path);
     out->clear();
     uint8_t chunk[1 << 16];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0) out->insert(out->end(), chunk, chunk + n);
-    bool ok = !std::ferror(file);
+    bool ok = true;
+    while (ok && (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
+        out->insert(out->end(), chunk, chunk + n);
+        ok = static_cast<int64_t>(out->size()) <= kPictureFileMaxBytes;
+    }
+    ok = ok && !std::ferror(file);
     std::fclose(file);
-    return ok;
+    if (!ok) out->clear();
+    return ok || refuse("cannot read " + path);
 }
 
 }  // namespace
@@ -54,15 +67,18 @@ std::string resolveResourcePath(const std::string& name) {
     return isRegularFile(name) ? name : std::string();
 }
 
-bool readResourceFile(const std::string& fullPath, std::vector<uint8_t>* outData) {
-    if (!outData || fullPath.empty()) return false;
+bool readResourceFile(const std::string& fullPath, std::vector<uint8_t>* outData, std::string* why) {
+    if (!outData || fullPath.empty()) {
+        if (why) *why = "no file name given";
+        return false;
+    }
     ResourceFileReader reader;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         reader = g_reader;
     }
-    if (reader) return reader(fullPath, outData);
-    return readPlainFile(fullPath, outData);
+    if (reader) return reader(fullPath, outData, why);
+    return readPlainFile(fullPath, outData, why);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/renderer/TextureCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
@@ -14,27 +15,43 @@ namespace {
 
 constexpr const char* kTag = "TextureCache";
 
-TextureCache* g_instance = nullptr;
+std::atomic<TextureCache*> g_instance{nullptr};
+// The thread that made the current (or the last) cache; the only one that may use it or make
+// the next one.
+std::atomic<std::thread::id> g_mainThread{};
 // Tasks posted to the main thread carry the generation of the cache that posted them, so a
 // task that runs after that cache was destroyed (and maybe re-created) does nothing.
 std::atomic<unsigned> g_generation{0};
 std::atomic<unsigned> g_liveGeneration{0};
 
+bool onCacheThread(const char* what) {
+    const std::thread::id main = g_mainThread.load();
+    if (main == std::thread::id() || main == std::this_thread::get_id()) return true;
+    ENGINE_LOGE(kTag, "%s: the texture cache is used on the main thread only", what);
+    return false;
+}
+
 }  // namespace
 
 TextureCache* TextureCache::getInstance() {
-    if (!g_instance) g_instance = new TextureCache();
-    return g_instance;
+    if (!onCacheThread("getInstance")) return nullptr;
+    TextureCache* instance = g_instance.load();
+    if (!instance) {
+        instance = new TextureCache();
+        g_mainThread = std::this_thread::get_id();
+        g_instance = instance;
+    }
+    return instance;
 }
 
 void TextureCache::destroyInstance() {
-    TextureCache* instance = g_instance;
-    g_instance = nullptr;
+    if (!onCacheThread("destroyInstance")) return;
+    TextureCache* instance = g_instance.exchange(nullptr);
     delete instance;
 }
 
 bool TextureCache::hasInstance() {
-    return g_instance != nullptr;
+    return g_instance.load() != nullptr;
 }
 
 TextureCache::TextureCache() : _mainThread(std::this_thread::get_id()) {
@@ -44,21 +61,19 @@ TextureCache::TextureCache() : _mainThread(std::this_thread::get_id()) {
 
 TextureCache::~TextureCache() {
     g_liveGeneration = 0;
-    {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        _quit = true;
-        _requests.clear();
-    }
-    _queueCondition.notify_all();
-    _idleCondition.notify_all();
-    if (_loader.joinable()) _loader.join();
     std::deque<std::function<void()>> tasks;
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        tasks.swap(_mainTasks);
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        _state->quit = true;
+        _state->requests.clear();
+        tasks.swap(_state->mainTasks);
     }
+    _state->wake.notify_all();
+    _state->idle.notify_all();
+    // Not joined: a decode in flight may take long. The loader holds its own share of the
+    // state, drops what it decodes once it sees `quit`, and ends.
+    if (_loader.joinable()) _loader.detach();
     tasks.clear();  // dropped unrun: they hold the decoded images, released here
-    std::lock_guard<std::mutex> lock(_mutex);
     _textures.clear();
 }
 
@@ -66,25 +81,32 @@ bool TextureCache::onMainThread() const {
     return std::this_thread::get_id() == _mainThread;
 }
 
+bool TextureCache::mainThreadOnly(const char* what) const {
+    if (onMainThread()) return true;
+    ENGINE_LOGE(kTag, "%s: the texture cache is used on the main thread only", what);
+    return false;
+}
+
 Texture2D* TextureCache::find(const Key& key) const {
-    std::lock_guard<std::mutex> lock(_mutex);
     auto it = _textures.find(key);
     return it == _textures.end() ? nullptr : it->second.get();
 }
 
 Texture2D* TextureCache::addImage(const std::string& path, AlphaMode alpha) {
+    if (!mainThreadOnly("addImage")) return nullptr;
     if (path.empty()) {
         ENGINE_LOGW(kTag, "addImage: empty path");
         return nullptr;
     }
     const std::string fullPath = resolveResourcePath(path);
     if (Texture2D* cached = find(Key{fullPath.empty() ? path : fullPath, alpha})) return cached;
-    if (!onMainThread()) {
-        ENGINE_LOGE(kTag, "addImage \"%s\": textures are created on the main thread only", path.c_str());
-        return nullptr;
-    }
     if (fullPath.empty()) {
-        ENGINE_LOGW(kTag, "addImage: file \"%s\" not found", path.c_str());
+        // The reader tells a folder from a miss.
+        std::vector<uint8_t> none;
+        std::string why;
+        readResourceFile(path, &none, &why);
+        ENGINE_LOGW(kTag, "addImage: file \"%s\" %s", path.c_str(),
+                    why.find("folder") != std::string::npos ? "is a folder, not a file" : "not found");
         return nullptr;
     }
     RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
@@ -94,33 +116,26 @@ Texture2D* TextureCache::addImage(const std::string& path, AlphaMode alpha) {
         ENGINE_LOGW(kTag, "addImage: cannot create a texture for \"%s\"", path.c_str());
         return nullptr;
     }
-    std::lock_guard<std::mutex> lock(_mutex);
+    // A load of the same key in flight is now stale: this texture is the answer.
     _textures[Key{fullPath, alpha}] = texture;
     return texture.get();
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key, AlphaMode alpha) {
+    if (!mainThreadOnly("addImage")) return nullptr;
     if (!image || image->isEmpty() || key.empty()) {
         ENGINE_LOGW(kTag, "addImage: no image or no key (\"%s\")", key.c_str());
         return nullptr;
     }
-    if (!onMainThread()) {
-        ENGINE_LOGE(kTag, "addImage \"%s\": textures are created on the main thread only", key.c_str());
-        return nullptr;
-    }
     RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
     if (!texture->initWithImage(image, PixelFormat::Auto, alpha == AlphaMode::Premultiplied)) return nullptr;
-    std::lock_guard<std::mutex> lock(_mutex);
     _textures[Key{key, alpha}] = texture;
     return texture.get();
 }
 
 void TextureCache::addImageAsync(const std::string& path, SuccessCallback onSuccess, FailureCallback onFailure,
                                  AlphaMode alpha) {
-    if (!onMainThread()) {
-        ENGINE_LOGE(kTag, "addImageAsync \"%s\": call from the main thread", path.c_str());
-        return;
-    }
+    if (!mainThreadOnly("addImageAsync")) return;
     const std::string fullPath = resolveResourcePath(path);
     if (fullPath.empty()) {
         ENGINE_LOGW(kTag, "addImageAsync: file \"%s\" not found", path.c_str());
@@ -140,27 +155,28 @@ void TextureCache::addImageAsync(const std::string& path, SuccessCallback onSucc
     auto it = _pending.find(key);
     const bool first = it == _pending.end();
     Pending& pending = _pending[key];
+    if (first) pending.load = ++_nextLoad;
     pending.successes.push_back(std::move(onSuccess));
     pending.failures.push_back(std::move(onFailure));
     if (!first) return;
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        _requests.push_back(Request{key});
-        if (!_loader.joinable()) _loader = std::thread([this]() { loaderMain(); });
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        _state->requests.push_back(Request{key, pending.load});
+        if (!_loader.joinable()) _loader = std::thread(&TextureCache::loaderMain, _state, _generation);
     }
-    _queueCondition.notify_one();
+    _state->wake.notify_one();
 }
 
-void TextureCache::loaderMain() {
+void TextureCache::loaderMain(std::shared_ptr<LoaderState> state, unsigned generation) {
     for (;;) {
         Request request;
         {
-            std::unique_lock<std::mutex> lock(_queueMutex);
-            _queueCondition.wait(lock, [this]() { return _quit || !_requests.empty(); });
-            if (_quit) return;
-            request = std::move(_requests.front());
-            _requests.pop_front();
-            _decoding = true;
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->wake.wait(lock, [&state]() { return state->quit || !state->requests.empty(); });
+            if (state->quit) return;
+            request = std::move(state->requests.front());
+            state->requests.pop_front();
+            state->decoding = true;
         }
         RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
         if (!image->initWithImageFile(request.key.path)) {
@@ -168,30 +184,34 @@ void TextureCache::loaderMain() {
         } else if (request.key.alpha == AlphaMode::Premultiplied) {
             image->premultiplyAlpha();  // here rather than on the main thread
         }
-        // The image moves into the task: from here on only the main thread touches its
-        // reference count.
-        postToMain([key = std::move(request.key), image = std::move(image)]() {
-            if (g_instance) g_instance->finishLoad(key, image.get());
-        });
         {
-            std::lock_guard<std::mutex> lock(_queueMutex);
-            _decoding = false;
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->decoding = false;
+            if (state->quit) return;  // the cache is gone; the picture goes with this thread
+            // The image moves into the task: from here on only the main thread touches its
+            // reference count.
+            postLocked(*state, generation, [key = std::move(request.key), load = request.load, image = std::move(image)]() {
+                if (TextureCache* cache = g_instance.load()) cache->finishLoad(key, load, image.get());
+            });
         }
-        _idleCondition.notify_all();
+        state->idle.notify_all();
     }
 }
 
 void TextureCache::waitForLoader() {
-    std::unique_lock<std::mutex> lock(_queueMutex);
-    _idleCondition.wait(lock, [this]() { return _quit || (_requests.empty() && !_decoding); });
+    if (!mainThreadOnly("waitForLoader")) return;
+    std::unique_lock<std::mutex> lock(_state->mutex);
+    _state->idle.wait(lock, [this]() { return _state->quit || (_state->requests.empty() && !_state->decoding); });
 }
 
-void TextureCache::finishLoad(const Key& key, Image* image) {
+void TextureCache::finishLoad(const Key& key, uint64_t load, Image* image) {
+    auto it = _pending.find(key);
+    // Cancelled by a removal (maybe asked for again since, under a new load): dropped.
+    if (it == _pending.end() || it->second.load != load) return;
     Texture2D* texture = find(key);
     if (!texture && image) {
         RefPtr<Texture2D> created = RefPtr<Texture2D>::adopt(new Texture2D());
         if (created->initWithImage(image, PixelFormat::Auto, key.alpha == AlphaMode::Premultiplied)) {
-            std::lock_guard<std::mutex> lock(_mutex);
             _textures[key] = created;
             texture = created.get();
         }
@@ -201,6 +221,37 @@ void TextureCache::finishLoad(const Key& key, Image* image) {
         ENGINE_LOGW(kTag, "addImageAsync: cannot create a texture for \"%s\"", key.path.c_str());
     }
     callBack(key, texture);
+}
+
+void TextureCache::cancelPending(const std::function<bool(const Key&)>& matches) {
+    std::vector<std::pair<std::string, std::vector<FailureCallback>>> failed;
+    std::vector<uint64_t> loads;
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (!matches(it->first)) {
+            ++it;
+            continue;
+        }
+        loads.push_back(it->second.load);
+        failed.emplace_back(it->first.path, std::move(it->second.failures));
+        it = _pending.erase(it);
+    }
+    if (loads.empty()) return;
+    {
+        // Not decoded at all when still queued.
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        auto& requests = _state->requests;
+        for (auto it = requests.begin(); it != requests.end();) {
+            const bool cancelled = std::find(loads.begin(), loads.end(), it->load) != loads.end();
+            it = cancelled ? requests.erase(it) : it + 1;
+        }
+    }
+    for (auto& [path, failures] : failed) {
+        postToMain([path = path, failures = std::move(failures)]() {
+            for (const auto& failure : failures) {
+                if (failure) failure(path);
+            }
+        });
+    }
 }
 
 void TextureCache::callBack(const Key& key, Texture2D* texture) {
@@ -222,6 +273,7 @@ void TextureCache::callBack(const Key& key, Texture2D* texture) {
 }
 
 void TextureCache::unbindImageAsync(const std::string& path) {
+    if (!mainThreadOnly("unbindImageAsync")) return;
     const std::string fullPath = resolveResourcePath(path);
     for (AlphaMode alpha : {AlphaMode::Premultiplied, AlphaMode::Straight}) {
         auto it = _pending.find(Key{fullPath.empty() ? path : fullPath, alpha});
@@ -232,6 +284,7 @@ void TextureCache::unbindImageAsync(const std::string& path) {
 }
 
 void TextureCache::unbindAllImageAsync() {
+    if (!mainThreadOnly("unbindAllImageAsync")) return;
     for (auto& entry : _pending) {
         entry.second.successes.clear();
         entry.second.failures.clear();
@@ -239,54 +292,57 @@ void TextureCache::unbindAllImageAsync() {
 }
 
 size_t TextureCache::getPendingAsyncCount() const {
+    if (!mainThreadOnly("getPendingAsyncCount")) return 0;
     return _pending.size();
 }
 
-void TextureCache::postToMain(std::function<void()> task) {
-    const unsigned generation = _generation;
+void TextureCache::postLocked(LoaderState& state, unsigned generation, std::function<void()> task) {
     auto guarded = [generation, task = std::move(task)]() {
-        if (g_instance && g_liveGeneration == generation) task();
+        if (g_instance.load() && g_liveGeneration == generation) task();
     };
-    MainThreadPoster poster;
-    {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        if (!_poster) {
-            _mainTasks.push_back(std::move(guarded));
-            return;
-        }
-        poster = _poster;
+    // Called under the state's lock: a cache being destroyed cannot let the poster's owner go
+    // while a post through it is under way.
+    if (state.poster) {
+        state.poster(std::move(guarded));
+    } else {
+        state.mainTasks.push_back(std::move(guarded));
     }
-    poster(std::move(guarded));
+}
+
+void TextureCache::postToMain(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    postLocked(*_state, _generation, std::move(task));
 }
 
 void TextureCache::setMainThreadPoster(MainThreadPoster poster) {
+    if (!mainThreadOnly("setMainThreadPoster")) return;
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    _state->poster = std::move(poster);
+    if (!_state->poster) return;
+    // Tasks parked before the poster existed go through it, in order (they are guarded already).
     std::deque<std::function<void()>> parked;
-    {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        _poster = std::move(poster);
-        if (_poster) parked.swap(_mainTasks);
-    }
-    // Tasks parked before the poster existed go through it, in order.
-    for (auto& task : parked) postToMain(std::move(task));
+    parked.swap(_state->mainTasks);
+    for (auto& task : parked) _state->poster(std::move(task));
 }
 
 bool TextureCache::hasMainThreadPoster() const {
-    std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(_queueMutex));
-    return static_cast<bool>(_poster);
+    if (!mainThreadOnly("hasMainThreadPoster")) return false;
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    return static_cast<bool>(_state->poster);
 }
 
 void TextureCache::processAsyncResults() {
     if (!onMainThread()) return;
     std::deque<std::function<void()>> tasks;
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        tasks.swap(_mainTasks);
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        tasks.swap(_state->mainTasks);
     }
     for (auto& task : tasks) task();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key, AlphaMode alpha) const {
-    if (key.empty()) return nullptr;
+    if (!mainThreadOnly("getTextureForKey") || key.empty()) return nullptr;
     if (Texture2D* texture = find(Key{key, alpha})) return texture;
     std::string fullPath = resolveResourcePath(key);
     if (fullPath.empty() || fullPath == key) return nullptr;
@@ -294,7 +350,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key, AlphaMode alph
 }
 
 std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    if (!mainThreadOnly("getKeyForTexture")) return std::string();
     for (const auto& entry : _textures) {
         if (entry.second.get() == texture) return entry.first.path;
     }
@@ -302,9 +358,8 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
-    if (!texture) return;
-    RefPtr<Texture2D> dying;  // released after the lock
-    std::lock_guard<std::mutex> lock(_mutex);
+    if (!mainThreadOnly("removeTexture") || !texture) return;
+    RefPtr<Texture2D> dying;  // released after the map is consistent again
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second.get() == texture) {
             dying = it->second;
@@ -316,9 +371,10 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
+    if (!mainThreadOnly("removeTextureForKey")) return;
     const std::string fullPath = resolveResourcePath(key);
-    std::vector<RefPtr<Texture2D>> dying;  // released after the lock
-    std::lock_guard<std::mutex> lock(_mutex);
+    cancelPending([&](const Key& pending) { return pending.path == key || pending.path == fullPath; });
+    std::vector<RefPtr<Texture2D>> dying;  // released after the map is consistent again
     for (AlphaMode alpha : {AlphaMode::Premultiplied, AlphaMode::Straight}) {
         auto it = _textures.find(Key{key, alpha});
         if (it == _textures.end() && !fullPath.empty()) it = _textures.find(Key{fullPath, alpha});
@@ -329,8 +385,10 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    if (!mainThreadOnly("removeUnusedTextures")) return;
+    // Nothing holds a texture still loading: the purge takes those loads too.
+    cancelPending([](const Key&) { return true; });
     std::vector<RefPtr<Texture2D>> dying;
-    std::lock_guard<std::mutex> lock(_mutex);
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
             dying.push_back(it->second);
@@ -342,18 +400,19 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    if (!mainThreadOnly("removeAllTextures")) return;
+    cancelPending([](const Key&) { return true; });
     std::unordered_map<Key, RefPtr<Texture2D>, KeyHash> dying;
-    std::lock_guard<std::mutex> lock(_mutex);
     dying.swap(_textures);
 }
 
 size_t TextureCache::getTextureCount() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    if (!mainThreadOnly("getTextureCount")) return 0;
     return _textures.size();
 }
 
 std::string TextureCache::getCachedTextureInfo() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    if (!mainThreadOnly("getCachedTextureInfo")) return std::string();
     std::string info;
     uint64_t totalBytes = 0;
     char line[512];

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,18 +30,32 @@ class Image;
 // for a path already loading join the load; every requester is called back.
 //
 // Textures returned here are owned by the cache (not autoreleased): retain them to keep them
-// beyond a removal. Look-ups (getTextureForKey, and addImage of a cached file) may be called
-// from any thread; everything that creates or removes textures belongs on the main thread.
+// beyond a removal.
+//
+// Threads: the cache is used on the main thread only, look-ups included. Textures are GL
+// objects and their reference counts are not atomic, so a pointer handed to another thread
+// could be freed under it by the next removal. The main thread is the one that made the
+// cache; the engine makes it there when the director gets its view. Every call from another
+// thread (getInstance() and destroyInstance() too) is refused with an error line: nullptr,
+// nothing done. Only the loader thread inside works off the main thread, on its own state.
+//
+// A removal (removeTextureForKey, removeUnusedTextures — the memory-warning purge —, or
+// removeAllTextures) wins over a background load in flight for what it removes: that load's
+// picture is dropped when it arrives, never cached, and its requesters get the failure
+// callback at the next frame. A later request starts a fresh load.
 class TextureCache {
 public:
     using SuccessCallback = std::function<void(Texture2D* texture)>;
     using FailureCallback = std::function<void(const std::string& path)>;
     using MainThreadPoster = std::function<void(std::function<void()>)>;
 
+    // Main thread only: nullptr (and an error line) on any other thread.
     static TextureCache* getInstance();
-    // Stops the loader thread (requests still queued are dropped without callbacks) and
-    // releases every texture.
+    // Releases every texture and lets the loader thread go: requests still queued are dropped
+    // without callbacks, and a decode in flight is not waited for (the loader drops its
+    // picture and ends when it is through). Main thread only.
     static void destroyInstance();
+    // Any thread.
     static bool hasInstance();
 
     // The texture of an image file in that alpha mode, decoded and uploaded now on a miss.
@@ -96,38 +112,48 @@ private:
     };
     struct Request {
         Key key;
+        uint64_t load = 0;  // which load of the key: a cancelled one's result is dropped
     };
     struct Pending {
+        uint64_t load = 0;
         std::vector<SuccessCallback> successes;
         std::vector<FailureCallback> failures;
     };
+    // What the loader thread shares with the cache. Held by both, so that the cache can go
+    // without waiting for a decode in flight: the loader finds `quit` set and ends.
+    struct LoaderState {
+        std::mutex mutex;  // guards everything here
+        std::condition_variable wake;
+        std::condition_variable idle;  // the loader finished a request
+        std::deque<Request> requests;
+        bool decoding = false;                        // the loader holds a request taken off `requests`
+        std::deque<std::function<void()>> mainTasks;  // used when no poster is set
+        MainThreadPoster poster;
+        bool quit = false;
+    };
 
-    void loaderMain();
+    static void loaderMain(std::shared_ptr<LoaderState> state, unsigned generation);
     // Main thread: uploads the decoded image (null when decoding failed) and calls back.
-    void finishLoad(const Key& key, Image* image);
+    void finishLoad(const Key& key, uint64_t load, Image* image);
     void callBack(const Key& key, Texture2D* texture);
-    Texture2D* find(const Key& key) const;  // takes _mutex
-    // Any thread: runs `task` on the main thread at the next frame.
+    // Main thread: drops the pending loads `matches` picks; their requesters hear of a failure
+    // at the next frame.
+    void cancelPending(const std::function<bool(const Key&)>& matches);
+    Texture2D* find(const Key& key) const;
+    // Runs `task` on the main thread at the next frame. `state.mutex` must be held.
+    static void postLocked(LoaderState& state, unsigned generation, std::function<void()> task);
     void postToMain(std::function<void()> task);
     bool onMainThread() const;
+    // onMainThread(), or false after an error line naming `what`.
+    bool mainThreadOnly(const char* what) const;
 
-    mutable std::mutex _mutex;  // guards _textures
     std::unordered_map<Key, RefPtr<Texture2D>, KeyHash> _textures;
-
-    // Main thread only.
     std::unordered_map<Key, Pending, KeyHash> _pending;
+    uint64_t _nextLoad = 0;
 
-    std::mutex _queueMutex;  // guards everything below up to _quit
-    std::condition_variable _queueCondition;
-    std::condition_variable _idleCondition;  // the loader finished a request
-    std::deque<Request> _requests;
-    bool _decoding = false;                        // the loader holds a request taken off _requests
-    std::deque<std::function<void()>> _mainTasks;  // used when no poster is set
-    MainThreadPoster _poster;
-    bool _quit = false;
-
+    std::shared_ptr<LoaderState> _state = std::make_shared<LoaderState>();
     std::thread _loader;
-    std::thread::id _mainThread;
+    const std::thread::id _mainThread;
     unsigned _generation = 0;
 };
 

@@ -36,16 +36,19 @@ std::unique_ptr<Atlas> Atlas::createFromFile(const std::string& path) {
 
 std::unique_ptr<Atlas> Atlas::createFromFile(const std::string& path, const AtlasPageLoader& loader) {
     FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(path)) {
-        ENGINE_LOGW(kTag, "atlas file not found: %s", path.c_str());
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!files->readFile(path, file_limits::kAtlas, &bytes, &why)) {
+        ENGINE_LOGW(kTag, "atlas not read: %s", why.c_str());
         return nullptr;
     }
-    std::string text = files->getStringFromFile(path);
+    std::string text(bytes.begin(), bytes.end());
     if (text.empty()) {
         ENGINE_LOGW(kTag, "atlas file is empty: %s", path.c_str());
         return nullptr;
     }
-    return create(text, folderOf(path), &loader);
+    const std::string full = files->fullPathForFilename(path);
+    return create(text, folderOf(full.empty() ? path : full), &loader);
 }
 
 std::unique_ptr<Atlas> Atlas::create(std::string_view text, const std::string& dir, const AtlasPageLoader* loader) {

@@ -97,16 +97,21 @@ Texture2D* loadPremultipliedPicture(const std::string& path);
 class Atlas {
 public:
     // Parses `text`; page pictures are resolved through `loader` with paths relative to `dir`
-    // (empty dir: page names are used as they are). A page that states "pma: true" and gets
+    // (empty dir: the text is the caller's own, and page names are used as they are; text
+    // read from a file is given the file's folder). A page that states "pma: true" and gets
     // the texture cache's ordinary texture of its file from the loader (which premultiplied
-    // it at upload) gets that file's loadPremultipliedPicture instead. Returns null, after one log line, when the
-    // text is malformed or a page picture cannot be loaded. The caller owns the result.
+    // it at upload) gets that file's loadPremultipliedPicture instead. Page names stay inside
+    // the asset folders (FileUtils::resolveDataName). A page whose picture is refused or
+    // cannot be loaded keeps a null texture (one warning line names it) and its attachments
+    // draw nothing; the rest of the atlas is usable. Returns null, after one log line, when the
+    // text is malformed. The caller owns the result.
     static std::unique_ptr<Atlas> createFromText(std::string_view text, const std::string& dir);
     static std::unique_ptr<Atlas> createFromText(std::string_view text, const std::string& dir,
                                                  const AtlasPageLoader& loader);
     // Geometry only: no page is loaded and every page's texture stays null.
     static std::unique_ptr<Atlas> createWithoutTextures(std::string_view text);
-    // Reads the file through the file utilities; pages are looked up beside it.
+    // Reads the file through the file utilities (at most file_limits::kAtlas); pages are
+    // looked up beside it.
     static std::unique_ptr<Atlas> createFromFile(const std::string& path);
     static std::unique_ptr<Atlas> createFromFile(const std::string& path, const AtlasPageLoader& loader);
 
@@ -122,8 +127,10 @@ public:
 
     // Gives an atlas made without textures its page pictures, through `loader`, with paths
     // relative to `dir`. Every picture must have exactly the size its page was read with (the
-    // regions' texture coordinates, and the attachments made from them, stay valid); a page
-    // without a size, a missing picture or a different size changes nothing and returns false.
+    // regions' texture coordinates, and the attachments made from them, stay valid). A missing
+    // or refused picture, or one of a different size, leaves its page without a texture (one
+    // warning line; its attachments draw nothing) and the other pages are attached. False,
+    // changing nothing, when a page has no size or a texture already, or there is no loader.
     // For reading atlases on a worker thread and taking their textures on the main thread.
     bool attachPageTextures(const std::string& dir, const AtlasPageLoader& loader);
 

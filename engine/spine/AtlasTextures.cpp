@@ -105,10 +105,28 @@ Texture2D* loadPremultipliedPicture(const std::string& path) {
     return cache->addImage(image, key);
 }
 
+namespace {
+
+// The path the loader is given for a page: its name beside the atlas (or through the search
+// paths). "" when the name is refused, after one warning line. Without a folder the text is
+// the caller's own (a generated atlas) and its names are used as they are.
+std::string pagePath(const std::string& dir, const AtlasPage& page) {
+    if (dir.empty()) return page.name;
+    std::string why;
+    std::string path = FileUtils::getInstance()->resolveDataName(page.name, dir, &why);
+    if (path.empty()) ENGINE_LOGW("Skeleton", "atlas page picture refused: %s", why.c_str());
+    return path;
+}
+
+}  // namespace
+
 bool Atlas::loadPages(const std::string& dir, const AtlasPageLoader& loader) {
     TextureCache* cache = TextureCache::getInstance();
     for (AtlasPage& page : _pages) {
-        std::string path = dir.empty() ? page.name : (dir.back() == '/' ? dir : dir + "/") + page.name;
+        // A page without its picture keeps the size the text gives (so the regions' texture
+        // coordinates stay right) and draws nothing; the rest of the atlas goes on.
+        const std::string path = pagePath(dir, page);
+        if (path.empty()) continue;
         Texture2D* texture = loader ? loader(page.name, path) : nullptr;
         if (texture && page.premultipliedAlpha) {
             // The cache's file texture was multiplied at upload; a loader's own texture (a
@@ -117,8 +135,8 @@ bool Atlas::loadPages(const std::string& dir, const AtlasPageLoader& loader) {
             if (!full.empty() && cache->getKeyForTexture(texture) == full) texture = loadPremultipliedPicture(full);
         }
         if (!texture) {
-            ENGINE_LOGW("Skeleton", "atlas page picture not loaded: %s", path.c_str());
-            return false;  // the destructor releases the pages loaded so far
+            ENGINE_LOGW("Skeleton", "atlas page picture not loaded, its attachments draw nothing: %s", path.c_str());
+            continue;
         }
         texture->retain();
         page.texture = texture;
@@ -129,31 +147,24 @@ bool Atlas::loadPages(const std::string& dir, const AtlasPageLoader& loader) {
 }
 
 bool Atlas::attachPageTextures(const std::string& dir, const AtlasPageLoader& loader) {
+    if (!loader) return false;
     for (const AtlasPage& page : _pages) {
         if (page.texture || page.width <= 0 || page.height <= 0) return false;
     }
-    std::vector<Texture2D*> found;
-    found.reserve(_pages.size());
-    bool ok = static_cast<bool>(loader);
-    for (const AtlasPage& page : _pages) {
-        if (!ok) break;
-        std::string path = dir.empty() ? page.name : (dir.back() == '/' ? dir : dir + "/") + page.name;
+    for (AtlasPage& page : _pages) {
+        const std::string path = pagePath(dir, page);
+        if (path.empty()) continue;
         Texture2D* texture = loader(page.name, path);
         if (!texture) {
-            ENGINE_LOGD("Skeleton", "atlas page picture not loaded: %s", path.c_str());
-            ok = false;
+            ENGINE_LOGW("Skeleton", "atlas page picture not loaded, its attachments draw nothing: %s", path.c_str());
         } else if (texture->getPixelsWide() != page.width || texture->getPixelsHigh() != page.height) {
-            ENGINE_LOGD("Skeleton", "atlas page picture %s is %dx%d, the atlas says %dx%d", path.c_str(),
-                        texture->getPixelsWide(), texture->getPixelsHigh(), page.width, page.height);
-            ok = false;
+            // The regions were placed for the stated size: another size would show wrong parts.
+            ENGINE_LOGW("Skeleton", "atlas page picture %s is %dx%d, the atlas says %dx%d; its attachments draw nothing",
+                        path.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), page.width, page.height);
         } else {
-            found.push_back(texture);
+            texture->retain();
+            page.texture = texture;
         }
-    }
-    if (!ok) return false;
-    for (size_t i = 0; i < _pages.size(); ++i) {
-        found[i]->retain();
-        _pages[i].texture = found[i];
     }
     return true;
 }

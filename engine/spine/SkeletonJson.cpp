@@ -565,13 +565,12 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(std::string_view te
 }
 
 std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonDataFile(const std::string& path) {
-    FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(path)) {
-        _error = "file not found";
-        ENGINE_LOGW(json::kTag, "skeleton data not read from %s: %s", path.c_str(), _error.c_str());
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::getInstance()->readFile(path, file_limits::kSkeleton, &bytes, &_error)) {
+        ENGINE_LOGW(json::kTag, "skeleton data not read: %s", _error.c_str());
         return nullptr;
     }
-    return read(files->getStringFromFile(path), path);
+    return read(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
 
 std::unique_ptr<SkeletonData> SkeletonJson::read(std::string_view text, const std::string& source) {

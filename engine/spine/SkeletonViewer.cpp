@@ -42,16 +42,16 @@ std::unique_ptr<SkeletonData> readWithoutPictures(const SkeletonViewerOptions& o
     FileUtils* files = FileUtils::getInstance();
     const std::string skeletonPath = files->fullPathForFilename(options.skeletonFile);
     if (skeletonPath.empty()) {
-        *outError = "skeleton file " + options.skeletonFile + " not found";
+        *outError = "skeleton file " + files->describeMissing(options.skeletonFile);
         return nullptr;
     }
     const std::string atlasFile = options.atlasFile.empty() ? defaultAtlasFor(options.skeletonFile) : options.atlasFile;
     const std::string atlasPath = files->fullPathForFilename(atlasFile);
     if (atlasPath.empty()) {
-        *outError = "atlas file " + atlasFile + " not found (name it with --atlas)";
+        *outError = "atlas file " + files->describeMissing(atlasFile) + " (name it with --atlas)";
         return nullptr;
     }
-    *outAtlas = Atlas::createWithoutTextures(files->getStringFromFile(atlasPath));
+    *outAtlas = Atlas::createWithoutTextures(files->getStringFromFile(atlasPath, file_limits::kAtlas));
     if (!*outAtlas) {
         *outError = "atlas file " + atlasPath + " does not read (see the log line above)";
         return nullptr;

@@ -59,7 +59,9 @@ HZSprite* HZSprite::spriteWithFile(const std::string& name) {
 
 HZSprite* HZSprite::spriteWithoutLoad(const std::string& name) {
     return autoreleaseIfInitialised(new HZSprite(), [&](HZSprite* s) {
-        if (!s->showPlaceholder()) return false;
+        // A missing or broken placeholder (the cache logged which and why) is no reason to
+        // lose the sprite: it shows nothing until its own picture loads.
+        if (!s->showPlaceholder() && !s->init()) return false;
         s->_loaded = false;
         s->_spriteFileName = name;
         return true;

@@ -131,7 +131,8 @@ std::unique_ptr<HZParsedSkeletonData> HZSkeletonDataCache::parseSkeletonData(con
                                                                              const std::string& atlasFile) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::unique_ptr<Atlas> atlas;
-    if (files->isFileExist(atlasFile)) atlas = Atlas::createWithoutTextures(files->getStringFromFile(atlasFile));
+    if (files->isFileExist(atlasFile))
+        atlas = Atlas::createWithoutTextures(files->getStringFromFile(atlasFile, engine::file_limits::kAtlas));
     bool sized = atlas && !atlas->getPages().empty();
     if (atlas) {
         for (const engine::spine::AtlasPage& page : atlas->getPages())
@@ -186,7 +187,9 @@ int HZSkeletonDataCache::finishParsedSkeletonData() {
 HZSkeletonData* HZSkeletonDataCache::finish(std::unique_ptr<HZParsedSkeletonData> parsed) {
     if (HZSkeletonData* existing = getSkeletonData(parsed->jsonFile)) return existing;
     installSlotTextureAtlasPageLoader();
-    const std::string dir = engine::FileUtils::getDirectoryPart(parsed->atlasFile);
+    // The folder of the file as found, never "": page names read from it are data.
+    const std::string atlasFull = engine::FileUtils::getInstance()->fullPathForFilename(parsed->atlasFile);
+    const std::string dir = engine::FileUtils::getDirectoryPart(atlasFull.empty() ? parsed->atlasFile : atlasFull);
     if (!parsed->atlas->attachPageTextures(dir, engine::spine::getAtlasPageLoader())) {
         logFailure("create spine atlas failed: %s, %s", parsed->jsonFile, parsed->atlasFile);
         return nullptr;

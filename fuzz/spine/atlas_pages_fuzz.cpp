@@ -1,5 +1,6 @@
 // An atlas file with its pages: each page picture it names is loaded through the texture
-// cache ("page.png", 64 × 64, is beside it; other names are missing), regions get their
+// cache ("page.png", 64 × 64, is beside it; other names are missing, or refused when they
+// lead out of the asset folders), regions get their
 // texture coordinates, and the atlas's destruction gives every page texture back.
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/spine/Atlas.h"
 #include "fuzz/support/FakeGL.h"
@@ -25,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto atlas = engine::spine::Atlas::createFromFile(path);
         if (atlas) {
             for (const auto& page : atlas->getPages()) {
-                if (!page.texture) std::abort();  // a page without its picture fails the atlas
+                // A page without its picture stays empty (its attachments draw nothing); one
+                // with it has the picture's size.
+                if (page.texture && (page.width != page.texture->getPixelsWide() ||
+                                     page.height != page.texture->getPixelsHigh())) {
+                    std::abort();
+                }
             }
             for (const auto& region : atlas->getRegions()) {
                 if (!std::isfinite(region.u) || !std::isfinite(region.v2)) std::abort();

@@ -31,7 +31,7 @@ std::string lowerEnding(const std::string& path) {
 Scene* createFontViewer(const std::string& file, const std::string& text, std::string* outError) {
     const std::string full = FileUtils::getInstance()->fullPathForFilename(file);
     if (full.empty()) {
-        *outError = "font file " + file + " not found";
+        *outError = "font file " + FileUtils::getInstance()->describeMissing(file);
         return nullptr;
     }
     const std::string shown = text.empty() ? kDefaultText : text;

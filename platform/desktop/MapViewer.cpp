@@ -11,7 +11,7 @@ using namespace engine;
 
 Scene* createMapViewer(const std::string& file, std::string* outError) {
     if (FileUtils::getInstance()->fullPathForFilename(file).empty()) {
-        *outError = "map file " + file + " not found";
+        *outError = "map file " + FileUtils::getInstance()->describeMissing(file);
         return nullptr;
     }
     TMXTiledMap* map = TMXTiledMap::create(file);

@@ -13,7 +13,7 @@ using namespace engine;
 
 Scene* createParticleViewer(const std::string& file, std::string* outError) {
     if (FileUtils::getInstance()->fullPathForFilename(file).empty()) {
-        *outError = "particle file " + file + " not found";
+        *outError = "particle file " + FileUtils::getInstance()->describeMissing(file);
         return nullptr;
     }
     ParticleSystem* system = ParticleSystem::create(file);

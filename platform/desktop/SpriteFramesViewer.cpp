@@ -32,7 +32,7 @@ constexpr float kMinCellForNames = 90.0f;
 Scene* createSpriteFramesViewer(const std::string& file, std::string* outError) {
     const std::string full = FileUtils::getInstance()->fullPathForFilename(file);
     if (full.empty()) {
-        *outError = "sprite-frame file " + file + " not found";
+        *outError = "sprite-frame file " + FileUtils::getInstance()->describeMissing(file);
         return nullptr;
     }
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();

@@ -48,12 +48,13 @@ bool hasDisplay() {
     return (x11 && x11[0]) || (wayland && wayland[0]);
 }
 
-// A relative viewer file is taken from the current folder when it is there; otherwise it is
-// left to the resource search (so asset names keep working).
+// A relative viewer file is taken from the current folder when it is there (a folder too, so
+// that the refusal says what it is); otherwise it is left to the resource search (so asset
+// names keep working).
 std::string fromCurrentFolder(const std::string& file) {
     if (file.empty() || FileUtils::isAbsolutePath(file)) return file;
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(file, ignored)) return file;
+    if (!std::filesystem::exists(file, ignored)) return file;
     return std::filesystem::absolute(file, ignored).lexically_normal().string();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,7 +198,16 @@ TEST_F(ProgramTest, RefusalsExitWithTheReason) {
         {{"--font", "notes.txt"}, 1, {"neither a bitmap font"}},
         {{"--font", "missing.ttf"}, 1, {"font file missing.ttf not found"}},
         {{"--map", "hex.tmx"}, 1, {"W/TMX", "orientation 'hexagonal' is not supported", "cannot be shown"}},
+        {{"--skeleton", "folder.json"}, 1, {"skeleton file ", "folder.json is a folder, not a file"}},
+        {{"--map", "folder.json"}, 1, {"map file ", "folder.json is a folder, not a file"}},
+        {{"--skeleton", "huge.json", "--atlas", "fig.atlas"},
+         1,
+         {"huge.json is 1 GiB, over the 64 MiB limit for skeleton files"}},
     };
+    // A folder where a file is named, and a sparse file of 1 GiB: refused before reading.
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path() + "folder.json"));
+    { std::ofstream(dir.path() + "huge.json").close(); }
+    std::filesystem::resize_file(dir.path() + "huge.json", 1ULL << 30);
     for (const Case& c : cases) {
         const Outcome o = run(c.args);
         std::string line;

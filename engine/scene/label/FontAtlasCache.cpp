@@ -38,7 +38,7 @@ FontFreeType::FontData loadFontFile(const std::string& fullPath) {
     if (it != files.end()) {
         if (auto shared = it->second.lock()) return shared;
     }
-    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
+    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fullPath, file_limits::kFont);
     if (bytes.empty()) return nullptr;
     auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     files[fullPath] = shared;
@@ -49,10 +49,14 @@ FontFreeType::FontData loadFontFile(const std::string& fullPath) {
 // The page picture as a texture; nullptr when it cannot be loaded (one log line, written here
 // or by the image loader).
 RefPtr<Texture2D> loadPage(const std::string& fntFullPath, const std::string& pageFile) {
-    std::string candidate =
-        FileUtils::isAbsolutePath(pageFile) ? pageFile : FileUtils::getDirectoryPart(fntFullPath) + pageFile;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(candidate);
-    if (full.empty()) full = FileUtils::getInstance()->fullPathForFilename(pageFile);
+    FileUtils* files = FileUtils::getInstance();
+    std::string why;
+    const std::string path = files->resolveDataName(pageFile, FileUtils::getDirectoryPart(fntFullPath), &why);
+    if (path.empty()) {
+        ENGINE_LOGW(kTag, "bitmap font %s: page picture refused: %s", fntFullPath.c_str(), why.c_str());
+        return nullptr;
+    }
+    std::string full = files->fullPathForFilename(path);
     if (full.empty()) {
         ENGINE_LOGW(kTag, "bitmap font %s: page picture %s not found", fntFullPath.c_str(), pageFile.c_str());
         return nullptr;
@@ -92,7 +96,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     const int pixelSize = static_cast<int>(std::lround(config.fontSize));
     std::string full = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
     if (full.empty()) {
-        ENGINE_LOGW(kTag, "font %s not found", config.fontFilePath.c_str());
+        ENGINE_LOGW(kTag, "font %s", FileUtils::getInstance()->describeMissing(config.fontFilePath).c_str());
         return nullptr;
     }
     const std::string key = full + "|" + std::to_string(pixelSize) + "|" + std::to_string(config.outlineSize);
@@ -116,7 +120,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
 FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec2& imageOffset) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(fntFile);
     if (full.empty()) {
-        ENGINE_LOGW(kTag, "bitmap font %s not found", fntFile.c_str());
+        ENGINE_LOGW(kTag, "bitmap font %s", FileUtils::getInstance()->describeMissing(fntFile).c_str());
         return nullptr;
     }
     const std::string key = full + "|" + std::to_string(imageOffset.x) + "," + std::to_string(imageOffset.y);
@@ -124,7 +128,7 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec
     auto it = atlases.find(key);
     if (it != atlases.end()) return it->second.get();
 
-    std::string text = FileUtils::getInstance()->getStringFromFile(full);
+    std::string text = FileUtils::getInstance()->getStringFromFile(full, file_limits::kBitmapFont);
     BMFontConfiguration config;
     std::string error;
     if (!BMFontConfiguration::parse(text, &config, &error)) {

@@ -41,11 +41,12 @@ std::string SpriteFrameCache::fullPathOf(const std::string& plist) const {
 
 bool SpriteFrameCache::readPlist(const std::string& fullPath, PlistValue* outRoot) const {
     std::vector<uint8_t> bytes;
-    if (!readResourceFile(fullPath, &bytes)) {
-        ENGINE_LOGW(kTag, "cannot read \"%s\"", fullPath.c_str());
+    std::string why;
+    if (!FileUtils::getInstance()->readFile(fullPath, file_limits::kSpriteFrames, &bytes, &why)) {
+        ENGINE_LOGW(kTag, "cannot read sprite frames: %s", why.c_str());
         return false;
     }
-    *outRoot = PlistValue::readBytes(bytes.data(), bytes.size());
+    *outRoot = PlistValue::readBytes(bytes.data(), bytes.size(), fullPath);
     if (outRoot->isNone()) return false;  // the reader logged why
     if (!outRoot->isMap()) {
         ENGINE_LOGW(kTag, "\"%s\" is not a dictionary property list", fullPath.c_str());
@@ -57,13 +58,17 @@ bool SpriteFrameCache::readPlist(const std::string& fullPath, PlistValue* outRoo
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     const std::string fullPath = resolveResourcePath(plist);
     PlistValue root;
-    if (fullPath.empty() || !readPlist(fullPath, &root)) {
-        if (fullPath.empty()) ENGINE_LOGW(kTag, "file \"%s\" not found", plist.c_str());
+    if (!readPlist(fullPath.empty() ? plist : fullPath, &root)) return false;
+    std::string textureName(root.get("metadata").get("textureFileName").asString());
+    std::string why;
+    std::string texturePath = textureName.empty()
+                                  ? withPngEnding(fullPath)
+                                  : FileUtils::getInstance()->resolveDataName(textureName,
+                                                                              FileUtils::getDirectoryPart(fullPath), &why);
+    if (texturePath.empty()) {
+        ENGINE_LOGW(kTag, "\"%s\": texture refused: %s", plist.c_str(), why.c_str());
         return false;
     }
-    std::string textureName(root.get("metadata").get("textureFileName").asString());
-    std::string texturePath =
-        textureName.empty() ? withPngEnding(fullPath) : FileUtils::getDirectoryPart(fullPath) + textureName;
     Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
     if (!texture) return false;  // the cache logged which picture
     std::vector<std::string> names;
@@ -86,10 +91,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     }
     const std::string fullPath = resolveResourcePath(plist);
     PlistValue root;
-    if (fullPath.empty() || !readPlist(fullPath, &root)) {
-        if (fullPath.empty()) ENGINE_LOGW(kTag, "file \"%s\" not found", plist.c_str());
-        return false;
-    }
+    if (!readPlist(fullPath.empty() ? plist : fullPath, &root)) return false;
     std::vector<std::string> names;
     if (!addFrames(root, texture, plist, &names)) return false;
     forgetFile(fullPath);

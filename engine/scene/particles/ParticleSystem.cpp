@@ -29,17 +29,16 @@ Texture2D* loadParticleTexture(const ParticleConfig& config, const std::string& 
     TextureCache* cache = TextureCache::getInstance();
     bool cacheLogged = false;
     if (!config.textureFileName.empty()) {
-        std::vector<std::string> candidates;
-        if (!FileUtils::isAbsolutePath(config.textureFileName)) {
-            candidates.push_back(FileUtils::getDirectoryPart(plistFullPath) + config.textureFileName);
-        }
-        candidates.push_back(config.textureFileName);
-        for (const std::string& candidate : candidates) {
-            std::string full = FileUtils::getInstance()->fullPathForFilename(candidate);
-            if (full.empty()) continue;
+        FileUtils* files = FileUtils::getInstance();
+        std::string why;
+        const std::string path =
+            files->resolveDataName(config.textureFileName, FileUtils::getDirectoryPart(plistFullPath), &why);
+        if (path.empty()) {
+            // Refused names are not tried: an embedded picture may still stand in.
+            ENGINE_LOGW(kTag, "particle file %s: texture refused: %s", plistFullPath.c_str(), why.c_str());
+        } else if (const std::string full = files->fullPathForFilename(path); !full.empty()) {
             if (Texture2D* texture = cache->addImage(full)) return texture;
             cacheLogged = true;
-            break;
         }
     }
     if (!config.textureImageData.empty()) {
@@ -77,12 +76,17 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, T
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
     if (full.empty()) {
-        ENGINE_LOGW(kTag, "particle file %s not found", plistFile.c_str());
+        ENGINE_LOGW(kTag, "particle file %s", FileUtils::getInstance()->describeMissing(plistFile).c_str());
         return nullptr;
     }
-    // Read by path so that the property-list reader's one line names the file.
-    PlistValue plist = PlistValue::readFile(full);
-    if (plist.isNone()) return nullptr;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!FileUtils::getInstance()->readFile(full, file_limits::kParticle, &bytes, &why)) {
+        ENGINE_LOGW(kTag, "particle file refused: %s", why.c_str());
+        return nullptr;
+    }
+    PlistValue plist = PlistValue::readBytes(bytes.data(), bytes.size(), full);
+    if (plist.isNone()) return nullptr;  // the reader's one line names the file
 
     ParticleConfig config;
     std::string error;

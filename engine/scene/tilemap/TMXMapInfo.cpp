@@ -95,8 +95,10 @@ bool parseColor(std::string_view text, Color4B* out) {
     return true;
 }
 
+// A name from the map joined to the folder it is relative to. Absolute names are not taken
+// from data: they come back "" (the callers refuse them).
 std::string resolve(const std::string& baseDir, const std::string& name) {
-    if (name.empty() || name[0] == '/') return name;
+    if (name.empty() || name[0] == '/') return "";
     return baseDir + name;
 }
 
@@ -124,6 +126,9 @@ bool parseTilesetBody(Context& ctx, const pugi::xml_node& node, const std::strin
         return fail(ctx, "tileset '" + ts->name + "' has no image");
     }
     ts->imageSource = resolve(baseDir, source);
+    if (ts->imageSource.empty()) {
+        return fail(ctx, "tileset '" + ts->name + "' names its image by an absolute path");
+    }
     long iw, ih;
     if (!readInt(image, "width", 0, 0, kMaxDimension, &iw) || !readInt(image, "height", 0, 0, kMaxDimension, &ih)) {
         return fail(ctx, "tileset '" + ts->name + "' has a bad image size");
@@ -153,6 +158,7 @@ bool parseTileset(Context& ctx, const pugi::xml_node& node, const std::string& b
             return fail(ctx, "too many external tilesets");
         }
         std::string path = resolve(baseDir, source);
+        if (path.empty()) return fail(ctx, std::string("external tileset ") + source + " is named by an absolute path");
         std::string text;
         if (!*ctx.reader || !(*ctx.reader)(path, &text)) {
             return fail(ctx, "external tileset " + path + " cannot be read");

@@ -21,11 +21,17 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     FileUtils* files = FileUtils::getInstance();
     std::string full = FileUtils::getInstance()->fullPathForFilename(tmxFile);
     if (full.empty()) {
-        ENGINE_LOGW(kTag, "map %s not found", tmxFile.c_str());
+        ENGINE_LOGW(kTag, "map %s", files->describeMissing(tmxFile).c_str());
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!files->readFile(full, file_limits::kMap, &bytes, &why)) {
+        ENGINE_LOGW(kTag, "map refused: %s", why.c_str());
         return nullptr;
     }
     auto* map = new TMXTiledMap();
-    if (!map->initWithText(files->getStringFromFile(full), FileUtils::getDirectoryPart(full), full)) {
+    if (!map->initWithText(std::string(bytes.begin(), bytes.end()), FileUtils::getDirectoryPart(full), full)) {
         map->release();
         return nullptr;
     }
@@ -48,10 +54,19 @@ TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxText, const std::s
 bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseDir, const std::string& name) {
     Node::init();
     FileUtils* files = FileUtils::getInstance();
-    TMXMapInfo::FileReader reader = [files](const std::string& path, std::string* out) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-        if (full.empty()) return false;
-        *out = files->getStringFromFile(full);
+    // Nested files (external tilesets) stay inside the map's folder and the search paths.
+    TMXMapInfo::FileReader reader = [files, &baseDir, &name](const std::string& path, std::string* out) {
+        std::string why;
+        std::vector<uint8_t> bytes;
+        if (!files->staysInsideAssetFolders(path, baseDir, &why) ||
+            !files->readFile(path, file_limits::kMap, &bytes, &why)) {
+            // A plain miss is said once, by the map reader; a refusal says why first.
+            if (!files->fullPathForFilename(path).empty() || why.find("leaves") != std::string::npos) {
+                ENGINE_LOGW(kTag, "map %s: %s", name.c_str(), why.c_str());
+            }
+            return false;
+        }
+        out->assign(bytes.begin(), bytes.end());
         return true;
     };
     std::string error;
@@ -68,7 +83,11 @@ bool TMXTiledMap::initWithText(const std::string& text, const std::string& baseD
             textures.emplace_back(cached);
             continue;
         }
-        std::string full = FileUtils::getInstance()->fullPathForFilename(ts.imageSource);
+        if (std::string why; !files->staysInsideAssetFolders(ts.imageSource, baseDir, &why)) {
+            ENGINE_LOGW(kTag, "map %s: tileset picture refused: %s", name.c_str(), why.c_str());
+            return false;
+        }
+        std::string full = files->fullPathForFilename(ts.imageSource);
         if (full.empty()) {
             ENGINE_LOGW(kTag, "map %s: tileset picture %s not found", name.c_str(), ts.imageSource.c_str());
             return false;

@@ -228,5 +228,106 @@ TEST_F(FileUtilsTest, LookupsFromOtherThreadsSeeOneConsistentAnswer) {
     EXPECT_GT(reads.load(), 0);
 }
 
+// Every refusal is decided before reading: a 1 GiB sparse file costs a stat, and the reason
+// names the file, its size and the limit of its kind; a folder is a folder, not a miss.
+TEST_F(FileUtilsTest, SizeLimitsAndFoldersAreRefusedBeforeReadingWithTheReason) {
+    put("skeleton.json", "{}");
+    put("art/x.png", "x");
+    ASSERT_EQ(::truncate((root.path() + "skeleton.json").c_str(), 1LL << 30), 0);
+    put("small.json", std::string(1000, ' '));
+    struct Case {
+        const char* name;
+        FileSizeLimit limit;
+        bool ok;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"skeleton.json", file_limits::kSkeleton, false,
+         "skeleton.json is 1 GiB, over the 64 MiB limit for skeleton files"},
+        {"skeleton.json", file_limits::kAny, false, "skeleton.json is 1 GiB, over the 256 MiB limit for files"},
+        {"small.json", FileSizeLimit{"test files", 1000}, true, ""},
+        {"small.json", FileSizeLimit{"test files", 999}, false,
+         "small.json is 1000 bytes, over the 999 bytes limit for test files"},
+        {"art", file_limits::kPicture, false, "art is a folder, not a file"},
+        {"art/", file_limits::kPicture, false, "art/ is a folder, not a file"},
+        {"nothing.json", file_limits::kAny, false, "nothing.json not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes{1, 2, 3};
+        std::string why;
+        EXPECT_EQ(fu->readFile(c.name, c.limit, &bytes, &why), c.ok);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(bytes.size(), c.ok ? 1000u : 0u);
+    }
+    // The refusals of the plain reads are warnings; a miss stays quiet for the caller to judge.
+    std::vector<std::pair<LogPriority, std::string>> lines;
+    logSetSink([&](LogPriority priority, const std::string& tag, const std::string& text) {
+        if (tag == "FileUtils") lines.emplace_back(priority, text);
+    });
+    EXPECT_TRUE(fu->getDataFromFile("skeleton.json", file_limits::kSkeleton).empty());
+    EXPECT_TRUE(fu->getStringFromFile("art").empty());
+    EXPECT_TRUE(fu->getDataFromFile("nothing.json").empty());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::make_pair(LogPriority::Warn, std::string(cases[0].why)));
+    EXPECT_EQ(lines[1], std::make_pair(LogPriority::Warn, std::string("art is a folder, not a file")));
+    EXPECT_EQ(lines[2].first, LogPriority::Debug);
+}
+
+TEST_F(FileUtilsTest, SizesAreSaidInTheNearestUnit) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0 bytes"},           {1, "1 byte"},          {1023, "1023 bytes"},       {1024, "1 KiB"},
+        {1536, "1.5 KiB"},        {64LL << 20, "64 MiB"}, {(3LL << 29), "1.5 GiB"},   {1LL << 30, "1 GiB"},
+        {(1LL << 30) - 1, "1 GiB"}};
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(FileUtils::describeSize(bytes), text) << bytes;
+}
+
+// Names read from data files resolve beside the data file or under the search paths, never
+// outside them; what the caller names itself (the data file's folder) is trusted.
+TEST_F(FileUtilsTest, NamesFromDataStayInsideTheAssetFolders) {
+    put("pet/page.png", "p");
+    put("shared/page2.png", "s");
+    put("top.png", "t");
+    test::TempFolder outside;
+    std::ofstream(outside.path() + "own.png") << "o";
+    std::ofstream(outside.path() + "../tamvo-secret-of-another") << "secret";
+    const std::string pet = root.path() + "pet/";
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string path;  // "" when refused
+    };
+    const Case cases[] = {
+        {"page.png", pet, pet + "page.png"},
+        {"./x/../page.png", pet, pet + "page.png"},
+        {"../shared/page2.png", pet, root.path() + "shared/page2.png"},
+        {"top.png", pet, root.path() + "top.png"},  // not beside: through the search paths
+        {"absent.png", pet, pet + "absent.png"},     // missing: the caller reports it
+        {"own.png", outside.path(), outside.path() + "own.png"},
+        {"../../etc/passwd", pet, ""},
+        {"../../../../../../../../etc/passwd", pet, ""},
+        {"../tamvo-secret-of-another", outside.path(), ""},
+        {"/etc/passwd", pet, ""},
+        {"", pet, ""},
+        {"../x.png", "", ""},
+        {"a/../../../x.png", "pet/", ""},  // a relative folder: no climbing above its start
+        {"page.png", "pet/", pet + "page.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + c.folder);
+        std::string why;
+        const std::string path = fu->resolveDataName(c.name, c.folder, &why);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(why.empty(), !c.path.empty());
+    }
+    std::string why;
+    EXPECT_TRUE(fu->staysInsideAssetFolders(pet + "../shared/page2.png", pet, &why));
+    EXPECT_FALSE(fu->staysInsideAssetFolders(pet + "../../../etc/passwd", pet, &why));
+    EXPECT_NE(why.find("leaves the asset folders"), std::string::npos);
+    EXPECT_FALSE(fu->staysInsideAssetFolders("../x.tsx", "", &why));
+    EXPECT_TRUE(fu->staysInsideAssetFolders("maps/../x.tsx", "maps/", &why));
+    std::remove((outside.path() + "../tamvo-secret-of-another").c_str());
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -156,6 +158,120 @@ TEST(ImageTest, BadInputFailsWithoutCrashing) {
     EXPECT_EQ(Image::createWithImageFile("/nonexistent/other.jpg"), nullptr);
     logSetSink({});
     AutoreleasePool::current().clear();
+}
+
+// A small picture's file with the header rewritten to declare width x height: what a hostile
+// file of a few hundred bytes looks like. Returns {} when the header was not found.
+std::vector<uint8_t> declaring(Image::Format format, int width, int height) {
+    std::vector<Color4B> pixels(4, Color4B(10, 20, 30, 255));
+    std::vector<uint8_t> bytes;
+    RefPtr<Image> small = RefPtr<Image>::adopt(new Image());
+    std::vector<uint8_t> rgb(2 * 2 * 3, 99);
+    if (!small->initWithRawData(rgb.data(), rgb.size(), 2, 2, 3, false)) return {};
+    auto be32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    };
+    if (format == Image::Format::Png) {
+        if (!small->encodePng(&bytes, false)) return {};
+        be32(16, static_cast<uint32_t>(width));  // IHDR data starts after signature, length, type
+        be32(20, static_cast<uint32_t>(height));
+        be32(29, static_cast<uint32_t>(crc32(0, bytes.data() + 12, 17)));
+        return bytes;
+    }
+    if (format == Image::Format::Jpeg) {
+        if (!small->encodeJpeg(&bytes, 50)) return {};
+        for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+            if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {  // the frame header: height, then width
+                bytes[i + 5] = static_cast<uint8_t>(height >> 8);
+                bytes[i + 6] = static_cast<uint8_t>(height);
+                bytes[i + 7] = static_cast<uint8_t>(width >> 8);
+                bytes[i + 8] = static_cast<uint8_t>(width);
+                return bytes;
+            }
+        }
+        return {};
+    }
+    bytes = test::makeTiff(2, 2, pixels, false, false);
+    const size_t entries = bytes[8] | (bytes[9] << 8);
+    for (size_t e = 0; e < entries; ++e) {
+        const size_t at = 10 + e * 12;
+        const unsigned tag = bytes[at] | (bytes[at + 1] << 8);
+        if (tag != 256 && tag != 257) continue;
+        const uint32_t v = static_cast<uint32_t>(tag == 256 ? width : height);
+        for (int i = 0; i < 4; ++i) bytes[at + 8 + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    return bytes;
+}
+
+// The size a header declares is judged before a pixel is decoded: against the pixel budget
+// and the largest texture the GL can hold.
+TEST(ImageTest, DeclaredSizesAreCheckedBeforeDecoding) {
+    using F = Image::Format;
+    struct Case {
+        F format;
+        int width, height, maxTextureSide;
+        const char* error;  // "" when it decodes
+    };
+    const Case cases[] = {
+        {F::Png, 2, 2, Image::kMaxSide, ""},
+        {F::Jpeg, 2, 2, Image::kMaxSide, ""},
+        {F::Tiff, 2, 2, Image::kMaxSide, ""},
+        {F::Png, 8192, 8192, Image::kMaxSide, "declares 8192x8192 pixels, over the budget of 16777216 pixels"},
+        {F::Jpeg, 8192, 8192, Image::kMaxSide, "declares 8192x8192 pixels, over the budget of 16777216 pixels"},
+        {F::Tiff, 8192, 8192, Image::kMaxSide, "declares 8192x8192 pixels, over the budget of 16777216 pixels"},
+        {F::Jpeg, 4097, 4096, Image::kMaxSide, "declares 4097x4096 pixels, over the budget"},
+        {F::Png, 20000, 1, Image::kMaxSide, "declares 20000x1 pixels, larger than the largest texture (16384 on a side)"},
+        {F::Png, 65, 2, 64, "declares 65x2 pixels, larger than the largest texture (64 on a side)"},
+        {F::Jpeg, 2, 65, 64, "larger than the largest texture (64 on a side)"},
+        {F::Tiff, 2, 65, 64, "larger than the largest texture (64 on a side)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.format)) + ": " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height) + " / " + std::to_string(c.maxTextureSide));
+        const std::vector<uint8_t> bytes = declaring(c.format, c.width, c.height);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_LT(bytes.size(), 1024u);
+        Image::setMaxTextureSide(c.maxTextureSide);
+        RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
+        const bool ok = image->initWithImageData(bytes.data(), bytes.size());
+        Image::setMaxTextureSide(Image::kMaxSide);
+        EXPECT_EQ(ok, !*c.error);
+        EXPECT_NE(image->getError().find(c.error), std::string::npos) << image->getError();
+        EXPECT_EQ(image->isEmpty(), !ok);
+    }
+}
+
+// A file refused says which file and why, in one warning line; a folder is a folder.
+TEST(ImageTest, RefusedFilesSayWhichAndWhy) {
+    test::TempFolder folder;
+    const std::vector<uint8_t> bomb = declaring(Image::Format::Jpeg, 8192, 8192);
+    const std::string bombPath = folder.path() + "bomb.jpg";
+    FILE* file = std::fopen(bombPath.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bomb.data(), 1, bomb.size(), file);
+    std::fclose(file);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {bombPath, "declares 8192x8192 pixels, over the budget"},
+        {folder.path(), "is a folder, not a file"},
+        {folder.path() + "absent.png", "not found"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<LogPriority, std::string>> lines;
+        logSetSink([&](LogPriority priority, const std::string& tag, const std::string& text) {
+            if (tag == "Image") lines.emplace_back(priority, text);
+        });
+        RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
+        EXPECT_FALSE(image->initWithImageFile(c.path));
+        logSetSink({});
+        ASSERT_EQ(lines.size(), 1u) << c.path;
+        EXPECT_EQ(lines[0].first, LogPriority::Warn);
+        EXPECT_NE(lines[0].second.find(c.path), std::string::npos) << lines[0].second;
+        EXPECT_NE(lines[0].second.find(c.reason), std::string::npos) << lines[0].second;
+    }
 }
 
 }  // namespace

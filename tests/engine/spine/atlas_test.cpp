@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/spine/Atlas.h"
+#include "tests/support/TempFolder.h"
 #include "SpineTestSupport.h"
 
 namespace engine::spine {
@@ -156,19 +158,70 @@ TEST(AtlasTest, MalformedTextFailsWithOneLogLine) {
     }
 }
 
-TEST(AtlasTest, MissingPagePictureFailsTheLoad) {
+TEST(AtlasTest, MissingPagePictureLeavesThatPageEmptyAndTheRestLoads) {
     std::vector<std::pair<std::string, std::string>> asked;
     AtlasPageLoader loader = [&](const std::string& name, const std::string& path) -> Texture2D* {
         asked.emplace_back(name, path);
         return nullptr;
     };
     LogCapture log;
-    EXPECT_EQ(Atlas::createFromText(kTwoPages, "pictures", loader), nullptr);
-    ASSERT_EQ(asked.size(), 1u);
+    auto atlas = Atlas::createFromText(kTwoPages, "pictures", loader);
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].first, "first.png");
     EXPECT_EQ(asked[0].second, "pictures/first.png");
-    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(asked[1].second, "pictures/second.png");
+    for (const AtlasPage& page : atlas->getPages()) EXPECT_EQ(page.texture, nullptr);
+    // The sizes the text states keep the regions where they were packed.
+    EXPECT_EQ(atlas->getPages()[0].width, 128);
+    const AtlasRegion* plain = atlas->findRegion("plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FLOAT_EQ(plain->u, 2.0f / 128.0f);
+    ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_TRUE(log.contains("pictures/first.png"));
+    EXPECT_TRUE(log.contains("pictures/second.png"));
+}
+
+// Page names are data: they resolve beside the atlas or under the search paths, never outside.
+TEST(AtlasTest, PageNamesStayInsideTheAssetFolders) {
+    engine::test::TempFolder root;
+    FileUtils::destroyInstance();
+    FileUtils::getInstance()->setDefaultResourceRootPath(root.path());
+    ASSERT_TRUE(FileUtils::getInstance()->createDirectory(root.path() + "pet/"));
+    struct Case {
+        const char* page;
+        const char* asked;  // "" when the loader must not be asked at all
+    };
+    const Case cases[] = {
+        {"first.png", "pet/first.png"},
+        {"../shared/first.png", "shared/first.png"},  // up, but still under the root
+        {"./a/../first.png", "pet/first.png"},
+        {"../../etc/passwd", ""},
+        {"../../../../../../etc/passwd", ""},
+        {"/etc/passwd", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::string text = kTwoPages;
+        text.replace(text.find("first.png"), 9, c.page);
+        text = text.substr(0, text.find("\nsecond.png"));
+        std::vector<std::string> asked;
+        AtlasPageLoader loader = [&](const std::string&, const std::string& path) -> Texture2D* {
+            asked.push_back(path);
+            return nullptr;
+        };
+        LogCapture log;
+        auto atlas = Atlas::createFromText(text, root.path() + "pet/", loader);
+        ASSERT_NE(atlas, nullptr);
+        if (*c.asked) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0], root.path() + c.asked);
+        } else {
+            EXPECT_TRUE(asked.empty());
+            EXPECT_TRUE(log.contains(c.page));
+        }
+    }
+    FileUtils::destroyInstance();
 }
 
 TEST(AtlasTest, MissingFileFailsWithOneLogLine) {

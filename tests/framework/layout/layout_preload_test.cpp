@@ -7,6 +7,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/spine/Atlas.h"
 #include "engine/scene/Director.h"
 #include "framework/layout/HZLayerJsonPreload.h"
 
@@ -146,7 +147,10 @@ TEST_F(PreloadTest, PagesTheCollectionMissesAreMadeOnTheMainThread) {
     EXPECT_EQ(called, 2);
     ASSERT_NE(cache->getSkeletonData("pet.json"), nullptr);
     EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey(files.path() + "page.png"), nullptr);
-    EXPECT_EQ(cache->getSkeletonData("pet2.json"), nullptr);  // its page cannot be had: not stored
+    // Its page cannot be had: the skeleton is stored all the same, that page drawing nothing.
+    HZSkeletonData* pageless = cache->getSkeletonData("pet2.json");
+    ASSERT_NE(pageless, nullptr);
+    EXPECT_EQ(pageless->getAtlas()->getPages()[0].texture, nullptr);
 }
 
 TEST_F(PreloadTest, TwoTasksInOneFrameCompleteEachWithItsCallback) {

@@ -25,7 +25,6 @@ TEST_F(DataCacheTest, TheFirstAtlasWinsAndTheSecondIsNeverRead) {
 
 TEST_F(DataCacheTest, FailuresLogOneLineAndStoreNothing) {
     ASSERT_TRUE(files.text("broken.json", "{ not json"));
-    ASSERT_TRUE(files.text("nopage.atlas", "\nnopage.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"));
     struct Case {
         const char* json;
         const char* atlas;
@@ -33,7 +32,6 @@ TEST_F(DataCacheTest, FailuresLogOneLineAndStoreNothing) {
     };
     const Case cases[] = {
         {"pet.json", "missing.atlas", "create spine atlas failed: pet.json, missing.atlas"},
-        {"pet.json", "nopage.atlas", "create spine atlas failed: pet.json, nopage.atlas"},
         {"broken.json", "pet.atlas", "create spine data failed: broken.json, pet.atlas"},
         {"missing.json", "pet.atlas", "create spine data failed: missing.json, pet.atlas"},
     };
@@ -108,7 +106,8 @@ TEST_F(DataCacheTest, ParsedOnAWorkerFinishedOnTheMainThread) {
     EXPECT_NE(entry->getAtlas()->getPages()[0].texture, nullptr);
     EXPECT_EQ(cache->finishParsedSkeletonData(), 0);
 
-    // A page whose picture differs from the size the atlas states cannot take it.
+    // A page whose picture differs from the size the atlas states does not take it; the
+    // skeleton is stored all the same and that page's attachments draw nothing.
     std::string small = kAtlas;
     small.replace(small.find("page.png"), 8, "tiny.png");
     ASSERT_TRUE(files.text("small.atlas", small));
@@ -117,11 +116,67 @@ TEST_F(DataCacheTest, ParsedOnAWorkerFinishedOnTheMainThread) {
     auto mismatched = HZSkeletonDataCache::parseSkeletonData("toy.json", "small.atlas");
     ASSERT_NE(mismatched, nullptr);
     cache->addParsedSkeletonData(std::move(mismatched));
-    HZLog log;
-    EXPECT_EQ(cache->finishParsedSkeletonData(), 0);
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.back(), "create spine atlas failed: toy.json, small.atlas");
-    EXPECT_EQ(cache->getSkeletonData("toy.json"), nullptr);
+    EXPECT_EQ(cache->finishParsedSkeletonData(), 1);
+    HZSkeletonData* toy = cache->getSkeletonData("toy.json");
+    ASSERT_NE(toy, nullptr);
+    EXPECT_EQ(toy->getAtlas()->getPages()[0].texture, nullptr);
+}
+
+// One page that cannot be had (a broken picture, a name leading out of the asset folders, a
+// missing file) costs only its own attachments: the skeleton loads, on the main thread and
+// through the worker, the body (on the good page) draws and the hat (on the bad one) does not.
+TEST_F(DataCacheTest, ABadPageCostsOnlyItsOwnAttachments) {
+    ASSERT_TRUE(files.text("broken.png", "\x89PNG\r\n\x1a\nnot really a picture"));
+    std::string atlasText = std::string(kAtlas) +
+                            "\nHATPAGE\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                            "hat\n  rotate: false\n  xy: 0, 0\n  size: 16, 8\n  orig: 16, 8\n  offset: 0, 0\n  index: -1\n";
+    // The hat region of the first page goes; only the second page has one.
+    atlasText.replace(atlasText.find("hat\n  rotate: false\n  xy: 32, 0"), 3, "unused");
+    ASSERT_TRUE(files.picture("hat.png", 64, 64, engine::Color4B(0, 0, 255, 255)));
+    struct Case {
+        const char* page;
+        bool worker;
+        bool good;
+    };
+    const Case cases[] = {{"hat.png", false, true},          {"broken.png", false, false},
+                          {"broken.png", true, false},       {"../../../../etc/passwd", false, false},
+                          {"/etc/passwd", true, false},      {"absent.png", false, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::string name = "two" + std::to_string(n++);
+        std::string text = atlasText;
+        text.replace(text.find("HATPAGE"), 7, c.page);
+        ASSERT_TRUE(files.text(name + ".atlas", text));
+        ASSERT_TRUE(files.text(name + ".json", kJson));
+        std::vector<std::string> warnings;
+        engine::logSetSink([&](engine::LogPriority priority, const std::string&, const std::string& line) {
+            if (priority >= engine::LogPriority::Warn) warnings.push_back(line);
+        });
+        HZSkeletonDataCache* cache = HZSkeletonDataCache::getInstance();
+        if (c.worker) {
+            cache->addParsedSkeletonData(HZSkeletonDataCache::parseSkeletonData(name + ".json", name + ".atlas"));
+            EXPECT_EQ(cache->finishParsedSkeletonData(), 1);
+        }
+        HZSkeletonAnimation* node = HZSkeletonAnimation::createWithFile(name + ".json", name + ".atlas");
+        engine::logSetSink(nullptr);
+        ASSERT_NE(node, nullptr);
+        const auto& pages = node->getSharedData()->getAtlas()->getPages();
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_NE(pages[0].texture, nullptr);
+        EXPECT_EQ(pages[1].texture != nullptr, c.good);
+        bool named = false;
+        for (const std::string& line : warnings) named = named || line.find(c.page) != std::string::npos;
+        EXPECT_EQ(named, !c.good);
+        node->setPosition(engine::Vec2(300, 300));
+        scene->addChild(node);
+        harness().step();
+        const engine::Color4B empty = harness().readPixelAt(engine::Vec2(100, 100));
+        EXPECT_EQ(harness().readPixelAt(engine::Vec2(310, 320)), engine::Color4B(255, 0, 0, 255));  // the body
+        EXPECT_EQ(harness().readPixelAt(engine::Vec2(314, 352)),
+                  c.good ? engine::Color4B(0, 0, 255, 255) : empty);  // the hat, or nothing
+        node->removeFromParent();
+    }
 }
 
 // Run under ThreadSanitizer too: a worker parses and queues while the main thread reads,

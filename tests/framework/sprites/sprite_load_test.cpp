@@ -1,5 +1,10 @@
 // HZSprite creators, lazy loading, background loading and frame sprites.
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/renderer/TextureCache.h"
 
 #include "engine/scene/nodes/SpriteFrame.h"
 #include "engine/scene/nodes/SpriteFrameCache.h"
@@ -82,6 +87,34 @@ TEST_F(SpriteLoadTest, StraightAndPremultipliedLoadsOfOneFileEachGetTheirOwnText
     HZSprite* again = HZSprite::create("other.png", false);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getTexture(), straight->getTexture());
+}
+
+// A broken placeholder picture costs only the placeholder: the lazy sprite shows nothing, one
+// warning names the picture, and the sprite's own picture still loads.
+TEST_F(SpriteLoadTest, BrokenPlaceholderShowsNothingAndTheSpriteGoesOn) {
+    {
+        std::ofstream broken(pictures.path() + "base/none.png", std::ios::binary | std::ios::trunc);
+        broken << "\x89PNG\r\n\x1a\n broken";
+    }
+    engine::TextureCache::getInstance()->removeAllTextures();
+    std::vector<std::string> warnings;
+    engine::logSetSink([&](engine::LogPriority priority, const std::string&, const std::string& text) {
+        if (priority >= engine::LogPriority::Warn) warnings.push_back(text);
+    });
+    HZSprite* sprite = HZSprite::spriteWithoutLoad("a.png");
+    engine::logSetSink({});
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("base/none.png"), std::string::npos) << warnings[0];
+    scene->addChild(sprite);
+    sprite->setPosition(Vec2(200, 200));
+    harness().step();
+    EXPECT_EQ(harness().readPixelAt(Vec2(200, 200)), engine::Color4B(0, 0, 0, 255));
+    sprite->loadSpriteTexture(false);
+    EXPECT_EQ(shown(sprite->getTexture()), "a.png");
+    harness().step();
+    EXPECT_EQ(harness().readPixelAt(Vec2(200, 200)), spritetest::kWhite);
 }
 
 TEST_F(SpriteLoadTest, LazyLoadingKeepsTheAnchorPoint) {

@@ -24,8 +24,8 @@ TEST_F(DataCacheTest, TheFirstAtlasWinsAndTheSecondIsNeverRead) {
 }
 
 TEST_F(DataCacheTest, FailuresLogOneLineAndStoreNothing) {
-    ASSERT_TRUE(files.text("broken.json", "{ not json"));
-    ASSERT_TRUE(files.text("nopage.atlas", "\nnopage.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"));
+    ASSERT_TRUE(files.addText("broken.json", "{ not json"));
+    ASSERT_TRUE(files.addText("nopage.atlas", "\nnopage.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"));
     struct Case {
         const char* json;
         const char* atlas;
@@ -64,7 +64,7 @@ TEST_F(DataCacheTest, RemovalKeepsALiveNodePlayingAndTheNextCreateReadsAgain) {
 
 TEST_F(DataCacheTest, UnusedRemovalKeepsEntriesInUse) {
     HZSkeletonDataCache* cache = HZSkeletonDataCache::getInstance();
-    ASSERT_TRUE(files.text("toy.json", kJson));
+    ASSERT_TRUE(files.addText("toy.json", kJson));
     ASSERT_NE(cache->addSkeletonData("toy.json", "pet.atlas"), nullptr);
     HZSkeletonAnimation* node = addPet();
     ASSERT_NE(node, nullptr);
@@ -111,9 +111,9 @@ TEST_F(DataCacheTest, ParsedOnAWorkerFinishedOnTheMainThread) {
     // A page whose picture differs from the size the atlas states cannot take it.
     std::string small = kAtlas;
     small.replace(small.find("page.png"), 8, "tiny.png");
-    ASSERT_TRUE(files.text("small.atlas", small));
-    ASSERT_TRUE(files.text("toy.json", kJson));
-    ASSERT_TRUE(files.picture("tiny.png", 32, 32, engine::Color4B(0, 0, 255, 255)));
+    ASSERT_TRUE(files.addText("small.atlas", small));
+    ASSERT_TRUE(files.addText("toy.json", kJson));
+    ASSERT_TRUE(files.addPicture("tiny.png", 32, 32, engine::Color4B(0, 0, 255, 255)));
     auto mismatched = HZSkeletonDataCache::parseSkeletonData("toy.json", "small.atlas");
     ASSERT_NE(mismatched, nullptr);
     cache->addParsedSkeletonData(std::move(mismatched));
@@ -129,7 +129,7 @@ TEST_F(DataCacheTest, ParsedOnAWorkerFinishedOnTheMainThread) {
 TEST_F(DataCacheTest, AWorkerAddsWhileTheMainThreadReads) {
     HZSkeletonDataCache* cache = HZSkeletonDataCache::getInstance();
     constexpr int kKeys = 12;
-    for (int i = 0; i < kKeys; ++i) ASSERT_TRUE(files.text("w" + std::to_string(i) + ".json", kJson));
+    for (int i = 0; i < kKeys; ++i) ASSERT_TRUE(files.addText("w" + std::to_string(i) + ".json", kJson));
     std::atomic<int> queued{0};
     std::atomic<bool> done{false};
     std::thread worker([&] {

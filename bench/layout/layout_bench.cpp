@@ -123,8 +123,7 @@ double sequentialOnce(const PreloadJsonResourceInfo& info) {
 }  // namespace
 
 int main() {
-    setenv("TAMVO_LOG", "*:W", 0);
-    logReloadFilter();
+    bench::quietLogs();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     RefPtr<SdlGLView> view = bench::openHeadlessView(540, 960);
     if (!view) {

@@ -115,13 +115,7 @@ public:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         glViewport(0, 0, kCanvas, kCanvas);
-        glUseProgram(_program);
-        const Mat4 p = Mat4::orthographic(0, kCanvas, 0, kCanvas, -1024, 1024);
-        glUniformMatrix4fv(_projection, 1, GL_FALSE, p.m);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, _brush);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        bench::useTexturedProgram(_program, _projection, kCanvas, kCanvas, _brush);
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stamps * 4 * sizeof(V3F_C4B_T2F)), _verts.data(),
                      GL_STREAM_DRAW);

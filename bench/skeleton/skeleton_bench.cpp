@@ -102,8 +102,7 @@ void print(const char* name, const Figures& f) {
 }  // namespace
 
 int main() {
-    setenv("TAMVO_LOG", "*:W", 0);
-    logReloadFilter();
+    bench::quietLogs();
     RefPtr<SdlGLView> view = bench::openHeadlessView(768, 1024);
     if (!view) {
         std::fprintf(stderr, "no headless GL view\n");

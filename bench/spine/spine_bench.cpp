@@ -121,8 +121,7 @@ double secondsNow() {
 }  // namespace
 
 int main() {
-    setenv("TAMVO_LOG", "*:W", 0);
-    logReloadFilter();
+    bench::quietLogs();
     const std::string atlasText = generateAtlas();
     const std::string json = generateSkeleton();
     std::printf("skeleton file: %zu bytes, atlas: %zu bytes\n", json.size(), atlasText.size());

@@ -178,13 +178,7 @@ public:
     void submit() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glUseProgram(_program);
-        const Mat4 p = Mat4::orthographic(0, kWidth, 0, kHeight, -1024, 1024);
-        glUniformMatrix4fv(_projection, 1, GL_FALSE, p.m);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, _texture);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        bench::useTexturedProgram(_program, _projection, kWidth, kHeight, _texture);
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
         glBufferData(GL_ARRAY_BUFFER, _verts.size() * sizeof(V3F_C4B_T2F), _verts.data(), GL_STREAM_DRAW);
         for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/base/Mat4.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/sdl/SdlGLView.h"
 #include "engine/scene/Director.h"
@@ -22,6 +24,12 @@ inline double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// Warnings and errors only (unless TAMVO_LOG says otherwise), so the figures stand alone.
+inline void quietLogs() {
+    setenv("TAMVO_LOG", "*:W", 0);
+    engine::logReloadFilter();
 }
 
 // A headless `width` × `height` view (offscreen SDL unless the environment names a driver),
@@ -69,6 +77,18 @@ inline GLuint linkTexturedProgram(GLint* projection) {
     }
     *projection = glGetUniformLocation(program, "u_p");
     return program;
+}
+
+// Draws with `program` into a `width` × `height` target from its lower-left corner: the
+// projection, `texture` on unit 0, premultiplied alpha blending.
+inline void useTexturedProgram(GLuint program, GLint projection, float width, float height, GLuint texture) {
+    glUseProgram(program);
+    const engine::Mat4 p = engine::Mat4::orthographic(0, width, 0, height, -1024, 1024);
+    glUniformMatrix4fv(projection, 1, GL_FALSE, p.m);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace bench

@@ -52,8 +52,7 @@ void frameCosts(Director* director, GLView* view, bool drag, std::vector<double>
 }  // namespace
 
 int main() {
-    setenv("TAMVO_LOG", "*:W", 0);
-    logReloadFilter();
+    bench::quietLogs();
     RefPtr<SdlGLView> view = bench::openHeadlessView(768, 1024);
     if (!view) {
         std::fprintf(stderr, "no headless GL view\n");

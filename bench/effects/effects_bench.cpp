@@ -31,6 +31,7 @@
 #include "tests/support/Harness.h"
 #include "tests/support/TempFolder.h"
 #include "tools/assetgen/GltfWriter.h"
+#include "bench/support/BenchSupport.h"
 
 using namespace engine;
 
@@ -52,8 +53,7 @@ double medianFrameMs(test::Harness& harness, int frames) {
         glFinish();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return bench::median(ms);
 }
 
 }  // namespace

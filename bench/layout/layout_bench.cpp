@@ -34,8 +34,10 @@
 #include "framework/layout/HZLayerJson.h"
 #include "framework/layout/HZLayerJsonPreload.h"
 #include "framework/skeleton/HZSkeletonDataCache.h"
+#include "bench/support/BenchSupport.h"
 
 using namespace engine;
+using bench::median;
 
 namespace {
 
@@ -43,11 +45,6 @@ constexpr const char* kLayout = "game/json/game.json";
 constexpr int kBuildRounds = 60;
 constexpr int kParseRounds = 600;
 constexpr int kLoadRounds = 7;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 void emptyCaches() {
     AutoreleasePool::current().clear();
@@ -126,21 +123,14 @@ double sequentialOnce(const PreloadJsonResourceInfo& info) {
 }  // namespace
 
 int main() {
-    setenv("TAMVO_LOG", "*:W", 0);
-    logReloadFilter();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bench::quietLogs();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SdlViewOptions options;
-    options.width = 540;
-    options.height = 960;
-    options.headless = true;
-    RefPtr<SdlGLView> view = SdlGLView::create(options);
+    RefPtr<SdlGLView> view = bench::openHeadlessView(540, 960);
     if (!view) {
         std::fprintf(stderr, "no headless GL view\n");
         return 1;
     }
     Director* director = Director::getInstance();
-    director->setOpenGLView(view.get());
     director->runWithScene(Scene::create());
     FileUtils* files = FileUtils::getInstance();
     if (!files->isFileExist(kLayout)) {

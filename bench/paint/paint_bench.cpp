@@ -29,14 +29,17 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/Types.h"
+#include "engine/renderer/Vertices.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/nodes/RenderTexture.h"
 #include "framework/paint/HZCanvas.h"
 #include "framework/paint/HZPen.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempFolder.h"
+#include "bench/support/BenchSupport.h"
 
 using namespace engine;
+using bench::median;
 
 namespace {
 
@@ -47,12 +50,6 @@ constexpr int kStep = 4;
 
 double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    if (v.empty()) return 0;
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
 // A soft round brush, straight alpha (premultiplied when loaded, as brush files are).
@@ -82,56 +79,24 @@ Vec2 batchStart(int b, int stamps) {
     return Vec2(static_cast<float>(x), static_cast<float>(y));
 }
 
-GLuint compile(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    return s;
-}
-
 // The hand-written loop: one program, one streamed vertex buffer, one static index buffer,
 // a framebuffer on the canvas's texture.
 class RawStamps {
 public:
     bool init(GLuint texture, GLuint brush, int maxStamps) {
         _brush = brush;
-        const char* vs =
-            "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;"
-            "uniform mat4 u_p; varying lowp vec4 v_c; varying mediump vec2 v_t;"
-            "void main() { gl_Position = u_p * a_position; v_c = a_color; v_t = a_texCoord; }";
-        const char* fs =
-            "precision mediump float; varying lowp vec4 v_c; varying mediump vec2 v_t;"
-            "uniform sampler2D u_tex; void main() { gl_FragColor = v_c * texture2D(u_tex, v_t); }";
-        _program = glCreateProgram();
-        glAttachShader(_program, compile(GL_VERTEX_SHADER, vs));
-        glAttachShader(_program, compile(GL_FRAGMENT_SHADER, fs));
-        glBindAttribLocation(_program, 0, "a_position");
-        glBindAttribLocation(_program, 1, "a_color");
-        glBindAttribLocation(_program, 2, "a_texCoord");
-        glLinkProgram(_program);
-        GLint ok = 0;
-        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-        if (!ok) return false;
-        _projection = glGetUniformLocation(_program, "u_p");
+        _program = bench::linkTexturedProgram(&_projection);
+        if (!_program) return false;
         glGenFramebuffers(1, &_fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!ok) return false;
         glGenBuffers(1, &_vbo);
         glGenBuffers(1, &_ibo);
         std::vector<uint16_t> idx(static_cast<size_t>(maxStamps) * 6);
-        for (int q = 0; q < maxStamps; ++q) {
-            const uint16_t b = static_cast<uint16_t>(q * 4);
-            const uint16_t quad[6] = {b,
-                                      static_cast<uint16_t>(b + 1),
-                                      static_cast<uint16_t>(b + 2),
-                                      static_cast<uint16_t>(b + 3),
-                                      static_cast<uint16_t>(b + 2),
-                                      static_cast<uint16_t>(b + 1)};
-            std::copy(quad, quad + 6, &idx[static_cast<size_t>(q) * 6]);
-        }
+        writeQuadIndices(idx.data(), 0, maxStamps);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
         _verts.resize(static_cast<size_t>(maxStamps) * 4);
@@ -150,13 +115,7 @@ public:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         glViewport(0, 0, kCanvas, kCanvas);
-        glUseProgram(_program);
-        const Mat4 p = Mat4::orthographic(0, kCanvas, 0, kCanvas, -1024, 1024);
-        glUniformMatrix4fv(_projection, 1, GL_FALSE, p.m);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, _brush);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        bench::useTexturedProgram(_program, _projection, kCanvas, kCanvas, _brush);
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stamps * 4 * sizeof(V3F_C4B_T2F)), _verts.data(),
                      GL_STREAM_DRAW);

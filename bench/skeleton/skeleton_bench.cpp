@@ -24,8 +24,10 @@
 #include "engine/scene/Scene.h"
 #include "framework/skeleton/HZSkeletonAnimation.h"
 #include "framework/skeleton/HZSkeletonDataCache.h"
+#include "bench/support/BenchSupport.h"
 
 using namespace engine;
+using bench::median;
 
 namespace {
 
@@ -42,12 +44,6 @@ struct Figures {
     std::vector<double> update, visit, render, total;
     unsigned drawCalls = 0;
 };
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 // Appends the frames of one round with fresh nodes to `f`; false when the pet cannot load.
 bool measure(Director* director, SdlGLView* view, bool replaced, Figures* f) {
@@ -106,20 +102,13 @@ void print(const char* name, const Figures& f) {
 }  // namespace
 
 int main() {
-    setenv("TAMVO_LOG", "*:W", 0);
-    logReloadFilter();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SdlViewOptions options;
-    options.width = 768;
-    options.height = 1024;
-    options.headless = true;
-    RefPtr<SdlGLView> view = SdlGLView::create(options);
+    bench::quietLogs();
+    RefPtr<SdlGLView> view = bench::openHeadlessView(768, 1024);
     if (!view) {
         std::fprintf(stderr, "no headless GL view\n");
         return 1;
     }
     Director* director = Director::getInstance();
-    director->setOpenGLView(view.get());
     if (!FileUtils::getInstance()->isFileExist(kJson)) {
         std::fprintf(stderr, "the asset pack is missing (%s)\n", kJson);
         return 1;

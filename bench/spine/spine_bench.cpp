@@ -27,6 +27,7 @@
 #include "engine/spine/SkeletonAnimation.h"
 #include "engine/spine/SkeletonData.h"
 #include "engine/spine/SkeletonJson.h"
+#include "bench/support/BenchSupport.h"
 
 using namespace engine;
 using namespace engine::spine;
@@ -120,8 +121,7 @@ double secondsNow() {
 }  // namespace
 
 int main() {
-    setenv("TAMVO_LOG", "*:W", 0);
-    logReloadFilter();
+    bench::quietLogs();
     const std::string atlasText = generateAtlas();
     const std::string json = generateSkeleton();
     std::printf("skeleton file: %zu bytes, atlas: %zu bytes\n", json.size(), atlasText.size());
@@ -153,18 +153,12 @@ int main() {
                 parseBest * 1000, loadBest * 1000, loadBest / parseBest, rounds);
 
     // --- 2. frames ----------------------------------------------------------------------------
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SdlViewOptions viewOptions;
-    viewOptions.width = 768;
-    viewOptions.height = 1024;
-    viewOptions.headless = true;
-    RefPtr<SdlGLView> view = SdlGLView::create(viewOptions);
+    RefPtr<SdlGLView> view = bench::openHeadlessView(768, 1024);
     if (!view) {
         std::fprintf(stderr, "no headless GL view: frame figures skipped\n");
         return 1;
     }
     Director* director = Director::getInstance();
-    director->setOpenGLView(view.get());
     Renderer* renderer = director->getRenderer();
 
     std::vector<uint32_t> pixels(1024 * 1024, 0xffc08040u);

@@ -34,8 +34,10 @@
 #include "engine/renderer/Vertices.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/nodes/Sprite.h"
+#include "bench/support/BenchSupport.h"
 
 using namespace engine;
+using bench::median;
 
 namespace {
 
@@ -118,37 +120,14 @@ struct Target {
     }
 };
 
-GLuint compile(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    return s;
-}
-
 // The hand-written path: one program, one dynamic vertex buffer, one static index buffer.
 class RawPath {
 public:
     bool init(int count, GLuint texture) {
         _count = count;
         _texture = texture;
-        const char* vs =
-            "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;"
-            "uniform mat4 u_p; varying lowp vec4 v_c; varying mediump vec2 v_t;"
-            "void main() { gl_Position = u_p * a_position; v_c = a_color; v_t = a_texCoord; }";
-        const char* fs =
-            "precision mediump float; varying lowp vec4 v_c; varying mediump vec2 v_t;"
-            "uniform sampler2D u_tex; void main() { gl_FragColor = v_c * texture2D(u_tex, v_t); }";
-        _program = glCreateProgram();
-        glAttachShader(_program, compile(GL_VERTEX_SHADER, vs));
-        glAttachShader(_program, compile(GL_FRAGMENT_SHADER, fs));
-        glBindAttribLocation(_program, 0, "a_position");
-        glBindAttribLocation(_program, 1, "a_color");
-        glBindAttribLocation(_program, 2, "a_texCoord");
-        glLinkProgram(_program);
-        GLint ok = 0;
-        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-        if (!ok) return false;
-        _projection = glGetUniformLocation(_program, "u_p");
+        _program = bench::linkTexturedProgram(&_projection);
+        if (!_program) return false;
         const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         _uintIndices = ext && std::strstr(ext, "GL_OES_element_index_uint");
         glGenBuffers(1, &_vbo);
@@ -199,13 +178,7 @@ public:
     void submit() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glUseProgram(_program);
-        const Mat4 p = Mat4::orthographic(0, kWidth, 0, kHeight, -1024, 1024);
-        glUniformMatrix4fv(_projection, 1, GL_FALSE, p.m);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, _texture);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        bench::useTexturedProgram(_program, _projection, kWidth, kHeight, _texture);
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
         glBufferData(GL_ARRAY_BUFFER, _verts.size() * sizeof(V3F_C4B_T2F), _verts.data(), GL_STREAM_DRAW);
         for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
@@ -291,11 +264,6 @@ private:
     std::vector<Sprite*> _sprites;  // owned by _root
     Renderer _renderer;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]));
-}
 
 // Average ms per frame over `frames` frames.
 template <typename F>

@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "framework/node/HZSprite.h"
 #include "framework/widgets/HZScrollLayer.h"
+#include "bench/support/BenchSupport.h"
 
 using namespace engine;
 
@@ -51,20 +52,13 @@ void frameCosts(Director* director, GLView* view, bool drag, std::vector<double>
 }  // namespace
 
 int main() {
-    setenv("TAMVO_LOG", "*:W", 0);
-    logReloadFilter();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SdlViewOptions options;
-    options.width = 768;
-    options.height = 1024;
-    options.headless = true;
-    RefPtr<SdlGLView> view = SdlGLView::create(options);
+    bench::quietLogs();
+    RefPtr<SdlGLView> view = bench::openHeadlessView(768, 1024);
     if (!view) {
         std::fprintf(stderr, "no headless GL view\n");
         return 1;
     }
     Director* director = Director::getInstance();
-    director->setOpenGLView(view.get());
     view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
 
     std::vector<uint32_t> pixels(96 * 96, 0xff4080c0u);
@@ -92,11 +86,7 @@ int main() {
         frameCosts(director, view.get(), false, &still);
         frameCosts(director, view.get(), true, &dragged);
     }
-    auto median = [](std::vector<double>& v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    const double stillMedian = median(still), draggedMedian = median(dragged);
+    const double stillMedian = bench::median(still), draggedMedian = bench::median(dragged);
     const unsigned drawCalls = director->getRenderer()->getDrawCalls();
     std::printf(
         "%d items, %zu frames each way: standing still %.3f ms, dragged %.3f ms per frame (median; %u draw calls)\n",

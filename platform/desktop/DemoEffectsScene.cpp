@@ -8,11 +8,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/base/RefPtr.h"
-#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/GLView.h"
-#include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/label/Label.h"
@@ -26,6 +22,7 @@
 #include "framework/widgets/HZSprite3D.h"
 #include "framework/widgets/HZSpriteAni.h"
 #include "framework/widgets/HZSpriteTile.h"
+#include "platform/desktop/DemoDrawing.h"
 
 namespace tamvo::desktop {
 
@@ -34,8 +31,6 @@ using namespace engine;
 namespace {
 
 constexpr const char* kTag = "DemoEffects";
-constexpr float kDesignWidth = 768.0f;
-constexpr float kDesignHeight = 1363.0f;
 constexpr const char* kPicture = "demo/fx/pet.png";
 constexpr const char* kMask = "demo/fx/mask.png";
 constexpr const char* kDrop = "demo/fx/drop.png";
@@ -47,21 +42,9 @@ constexpr const char* kModel = "game/model/toy.gltf";
 
 // --- pictures ------------------------------------------------------------------------------------
 
+// A picture whose `shade` gives each pixel's colour at the pixel's centre.
 bool addPicture(const std::string& key, int width, int height, const std::function<Color4B(float x, float y)>& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Color4B c = shade(x + 0.5f, y + 0.5f);
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    }
-    auto image = RefPtr<Image>::adopt(new Image());
-    if (!image->initWithRawData(pixels.data(), pixels.size(), width, height, 4, false)) return false;
-    return TextureCache::getInstance()->addImage(image.get(), key) != nullptr;
+    return addDemoPicture(key, width, height, [&shade](int x, int y) { return shade(x + 0.5f, y + 0.5f); }) != nullptr;
 }
 
 uint8_t byte(float v) {
@@ -138,31 +121,6 @@ bool addPictures() {
     return ok;
 }
 
-Label* makeLabel(const std::string& text, float size, const Vec2& position, const Color3B& color) {
-    Label* label = Label::createWithSystemFont(text, "", size);
-    if (!label) return nullptr;
-    label->setTextColor(Color4B(color.r, color.g, color.b, 255));
-    label->setPosition(position);
-    return label;
-}
-
-constexpr SDL_TouchID kAutoplayDevice = 9;
-constexpr SDL_FingerID kAutoplayFinger = 1;
-
-void pushFinger(Uint32 type, const Vec2& designPoint) {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) return;
-    const Vec2 frame = view->designToFrame(designPoint);
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.touchId = kAutoplayDevice;
-    event.tfinger.fingerId = kAutoplayFinger;
-    event.tfinger.x = frame.x / view->getFrameSize().width;
-    event.tfinger.y = frame.y / view->getFrameSize().height;
-    event.tfinger.pressure = 1.0f;
-    SDL_PushEvent(&event);
-}
-
 }  // namespace
 
 DemoEffectsScene* DemoEffectsScene::create() {
@@ -182,9 +140,9 @@ bool DemoEffectsScene::init() {
     auto* background = LayerColor::create(Color4B(238, 234, 226, 255));
     if (!background) return false;
     addChild(background, -10);
-    Label* title = makeLabel("Effects, blend modes, tiles, flip-book, 3D", 34, Vec2(kDesignWidth / 2, 1320),
+    Label* title = makeDemoLabel("Effects, blend modes, tiles, flip-book, 3D", 34, Vec2(kDemoDesignWidth / 2, 1320),
                              Color3B(60, 60, 90));
-    _status = makeLabel("Tap the 3D toy", 28, Vec2(kDesignWidth / 2, 1282), Color3B(200, 70, 60));
+    _status = makeDemoLabel("Tap the 3D toy", 28, Vec2(kDemoDesignWidth / 2, 1282), Color3B(200, 70, 60));
     if (!title || !_status) return false;
     addChild(title);
     addChild(_status);
@@ -244,7 +202,7 @@ bool DemoEffectsScene::addEffectGrid() {
         const float y = top - static_cast<float>(i / columns) * 170.0f;
         node->setPosition(Vec2(x, y));
         addChild(node);
-        if (Label* label = makeLabel(c.name, 22, Vec2(x, y - 78), Color3B(70, 70, 90))) addChild(label);
+        if (Label* label = makeDemoLabel(c.name, 22, Vec2(x, y - 78), Color3B(70, 70, 90))) addChild(label);
         ++i;
     }
     return true;
@@ -284,7 +242,7 @@ bool DemoEffectsScene::addBlendModes() {
         const float x = 150.0f + i * 234.0f;
         drop->setPosition(Vec2(x, y));
         addChild(drop);
-        if (Label* label = makeLabel(modes[i].name, 24, Vec2(x, y - 95), Color3B(70, 70, 90))) addChild(label);
+        if (Label* label = makeDemoLabel(modes[i].name, 24, Vec2(x, y - 95), Color3B(70, 70, 90))) addChild(label);
     }
     return true;
 }
@@ -295,7 +253,7 @@ bool DemoEffectsScene::addTilesAndAnimation() {
     if (!tiles) return false;
     tiles->setPosition(Vec2(40, 330));
     addChild(tiles);
-    if (Label* label = makeLabel("tiled layer 4 × 3", 24, Vec2(40 + tiles->getTileWidth() / 2, 305),
+    if (Label* label = makeDemoLabel("tiled layer 4 × 3", 24, Vec2(40 + tiles->getTileWidth() / 2, 305),
                                  Color3B(70, 70, 90)))
         addChild(label);
     // A repeating sprite: a 32-point wave shown over 160 × 48.
@@ -310,14 +268,14 @@ bool DemoEffectsScene::addTilesAndAnimation() {
     ball->setPosition(Vec2(150, 120));
     addChild(ball);
     ball->playAni(true, false, false);
-    if (Label* label = makeLabel("flip-book", 24, Vec2(150, 35), Color3B(70, 70, 90))) addChild(label);
+    if (Label* label = makeDemoLabel("flip-book", 24, Vec2(150, 35), Color3B(70, 70, 90))) addChild(label);
     return true;
 }
 
 void DemoEffectsScene::addModel() {
     const Vec2 at(560, 260);
     if (!FileUtils::getInstance()->isFileExist(kModel)) {
-        if (Label* note = makeLabel("3D toy missing (no asset pack)", 24, at, Color3B(150, 60, 60))) addChild(note);
+        if (Label* note = makeDemoLabel("3D toy missing (no asset pack)", 24, at, Color3B(150, 60, 60))) addChild(note);
         return;
     }
     _model = HZSprite3D::create(kModel);
@@ -331,7 +289,7 @@ void DemoEffectsScene::addModel() {
         _status->setString("3D toy tapped (" + std::to_string(_modelTaps) + ")");
         _model->setColor(_modelTaps % 2 ? Color3B(255, 200, 200) : Color3B(255, 255, 255));
     });
-    if (Label* label = makeLabel("3D toy (glTF)", 24, Vec2(at.x, 35), Color3B(70, 70, 90))) addChild(label);
+    if (Label* label = makeDemoLabel("3D toy (glTF)", 24, Vec2(at.x, 35), Color3B(70, 70, 90))) addChild(label);
 }
 
 Vec2 DemoEffectsScene::modelPoint() const {
@@ -340,42 +298,18 @@ Vec2 DemoEffectsScene::modelPoint() const {
     return Vec2(box.getMidX(), box.getMidY());
 }
 
-DemoEffectsApp::~DemoEffectsApp() {
-    if (Scheduler* scheduler = Director::getInstance()->getScheduler()) scheduler->unscheduleUpdate(this);
-}
-
-bool DemoEffectsApp::applicationDidFinishLaunching() {
-    Director* director = Director::getInstance();
-    if (!director->getOpenGLView()) {
-        GLView* view = GLView::create("Tamvo effects demo");
-        if (!view) return false;
-        director->setOpenGLView(view);
-    }
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NoBorder);
-    setAnimationInterval(1.0 / 60.0);
+Scene* DemoEffectsApp::createFirstScene() {
     _scene = DemoEffectsScene::create();
-    if (!_scene) return false;
-    director->runWithScene(_scene);
-    if (_autoplay) director->getScheduler()->scheduleUpdate(this, 0, false, [this](float) { autoplayStep(); });
-    return true;
+    return _scene;
 }
 
-void DemoEffectsApp::autoplayStep() {
-    const int f = _frame++;
+void DemoEffectsApp::autoplayStep(int f) {
     if (!_scene || Director::getInstance()->getRunningScene() != _scene) return;
     // Two taps on the model: the second one leaves it tinted back to white, the first shows the
     // tap in the status line; the last tap is at frame 100.
-    if (f == 40 || f == 100) pushFinger(SDL_FINGERDOWN, _scene->modelPoint());
-    if (f == 43 || f == 103) pushFinger(SDL_FINGERUP, _scene->modelPoint());
+    if (f == 40 || f == 100) pushDemoFinger(SDL_FINGERDOWN, _scene->modelPoint());
+    if (f == 43 || f == 103) pushDemoFinger(SDL_FINGERUP, _scene->modelPoint());
     if (f == 130) ENGINE_LOGI(kTag, "autoplay: the model was tapped %d times", _scene->getModelTaps());
-}
-
-void DemoEffectsApp::applicationDidEnterBackground() {
-    Director::getInstance()->stopAnimation();
-}
-
-void DemoEffectsApp::applicationWillEnterForeground() {
-    Director::getInstance()->startAnimation();
 }
 
 }  // namespace tamvo::desktop

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/base/Vec2.h"
-#include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DemoApp.h"
 
 namespace engine {
 class Label;
@@ -45,20 +45,14 @@ private:
 };
 
 // The application of the demo; with autoplay a scripted finger taps the 3D model.
-class DemoEffectsApp : public engine::Application {
+class DemoEffectsApp : public DemoApp {
 public:
-    explicit DemoEffectsApp(const CommandLine& options) : _autoplay(options.autoplay) {}
-    ~DemoEffectsApp() override;
-
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+    explicit DemoEffectsApp(const CommandLine& options) : DemoApp("Tamvo effects demo", options.autoplay) {}
 
 private:
-    void autoplayStep();
+    engine::Scene* createFirstScene() override;
+    void autoplayStep(int frame) override;
 
-    bool _autoplay = false;
-    int _frame = 0;
     DemoEffectsScene* _scene = nullptr;  // owned by the director
 };
 

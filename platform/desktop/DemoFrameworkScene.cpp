@@ -9,12 +9,7 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
-#include "engine/base/RefPtr.h"
-#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/GLView.h"
-#include "engine/renderer/Image.h"
-#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/label/Label.h"
 #include "engine/scene/nodes/LayerColor.h"
@@ -24,6 +19,7 @@
 #include "framework/node/HZSprite.h"
 #include "framework/node/HZSpriteImageView.h"
 #include "framework/platform/HZUtils.h"
+#include "platform/desktop/DemoDrawing.h"
 
 namespace tamvo::desktop {
 
@@ -31,49 +27,21 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDesignWidth = 768.0f;
-constexpr float kDesignHeight = 1363.0f;
 constexpr const char* kClickSound = "demo:click";
 constexpr const char* kClickSoundFile = "sound/Common_click.mp3";
 
 // --- pictures ------------------------------------------------------------------------------------
 
-// Coverage in [0, 1] of a pixel by a shape, from 4 × 4 samples of `inside(x, y)`.
-template <typename Inside>
-float coverage(int px, int py, Inside&& inside) {
-    int hits = 0;
-    for (int sy = 0; sy < 4; ++sy) {
-        for (int sx = 0; sx < 4; ++sx) {
-            if (inside(px + (sx + 0.5f) / 4.0f, py + (sy + 0.5f) / 4.0f)) ++hits;
-        }
-    }
-    return hits / 16.0f;
-}
-
-// Puts a straight-alpha RGBA picture into the texture cache under `key`.
+// A picture whose `shade` gives each pixel's colour and, through `alpha`, how much of the pixel
+// the shape covers (1 unless it says otherwise).
 bool addPicture(const std::string& key, int width, int height,
                 const std::function<Color4B(float x, float y, float* alpha)>& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            float alpha = 1.0f;
-            const Color4B c = shade(static_cast<float>(x), static_cast<float>(y), &alpha);
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = static_cast<uint8_t>(std::lround(c.a * std::clamp(alpha, 0.0f, 1.0f)));
-        }
-    }
-    auto image = RefPtr<Image>::adopt(new Image());
-    if (!image->initWithRawData(pixels.data(), pixels.size(), width, height, 4, false)) return false;
-    return TextureCache::getInstance()->addImage(image.get(), key) != nullptr;
-}
-
-bool insideRoundedBox(float x, float y, float w, float h, float r) {
-    const float cx = std::clamp(x, r, w - r);
-    const float cy = std::clamp(y, r, h - r);
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+    return addDemoPicture(key, width, height, [&shade](int x, int y) {
+               float alpha = 1.0f;
+               Color4B c = shade(static_cast<float>(x), static_cast<float>(y), &alpha);
+               c.a = static_cast<uint8_t>(std::lround(c.a * std::clamp(alpha, 0.0f, 1.0f)));
+               return c;
+           }) != nullptr;
 }
 
 Color4B mix(const Color4B& a, const Color4B& b, float t) {
@@ -87,8 +55,8 @@ bool addButtonPicture(const std::string& key, const Color4B& fill, const Color4B
     const float r = 30.0f, ring = 5.0f;
     return addPicture(key, w, h, [&](float x, float y, float* alpha) {
         const int px = static_cast<int>(x), py = static_cast<int>(y);
-        *alpha = coverage(px, py, [&](float sx, float sy) { return insideRoundedBox(sx, sy, w, h, r); });
-        const float inner = coverage(px, py, [&](float sx, float sy) {
+        *alpha = demoCoverage(px, py, [&](float sx, float sy) { return insideRoundedBox(sx, sy, w, h, r); });
+        const float inner = demoCoverage(px, py, [&](float sx, float sy) {
             return insideRoundedBox(sx - ring, sy - ring, w - 2 * ring, h - 2 * ring, r - ring);
         });
         // Rows run from the top: lighter there.
@@ -116,7 +84,7 @@ bool addStarPicture(const std::string& key) {
         return in;
     };
     return addPicture(key, size, size, [&](float x, float y, float* alpha) {
-        *alpha = coverage(static_cast<int>(x), static_cast<int>(y), insideStar);
+        *alpha = demoCoverage(static_cast<int>(x), static_cast<int>(y), insideStar);
         const float d = std::hypot(x - c, y - c) / outer;
         return mix(Color4B(255, 236, 120, 255), Color4B(250, 150, 40, 255), std::min(d, 1.0f));
     });
@@ -126,7 +94,7 @@ bool addStarPicture(const std::string& key) {
 bool addPhotoPicture(const std::string& key) {
     const int size = 180;
     return addPicture(key, size, size, [&](float x, float y, float* alpha) {
-        *alpha = coverage(static_cast<int>(x), static_cast<int>(y),
+        *alpha = demoCoverage(static_cast<int>(x), static_cast<int>(y),
                           [&](float sx, float sy) { return insideRoundedBox(sx, sy, size, size, 24.0f); });
         const float up = 1.0f - y / size;  // 0 at the bottom row, 1 at the top
         if (std::hypot(x - 125.0f, y - 55.0f) < 26.0f) return Color4B(255, 210, 60, 255);
@@ -148,7 +116,7 @@ bool addStripPicture(const std::string& key) {
 
 bool addDotPicture(const std::string& key) {
     return addPicture(key, 40, 40, [](float x, float y, float* alpha) {
-        *alpha = coverage(static_cast<int>(x), static_cast<int>(y),
+        *alpha = demoCoverage(static_cast<int>(x), static_cast<int>(y),
                           [](float sx, float sy) { return std::hypot(sx - 20.0f, sy - 20.0f) < 18.0f; });
         return Color4B(255, 255, 255, 255);
     });
@@ -170,14 +138,6 @@ bool addPictures() {
         });
     }
     return ok;
-}
-
-Label* makeLabel(const std::string& text, float size, const Vec2& position, const Color3B& color) {
-    Label* label = Label::createWithSystemFont(text, "", size);
-    if (!label) return nullptr;
-    label->setTextColor(Color4B(color.r, color.g, color.b, 255));
-    label->setPosition(position);
-    return label;
 }
 
 HZButton* makeButton(const std::string& picture, const std::string& title, ClickAniType clickType) {
@@ -237,9 +197,9 @@ bool DemoFrameworkScene::init() {
     if (!background) return false;
     addChild(background, -10);
 
-    const float cx = kDesignWidth / 2.0f;
-    Label* title = makeLabel("Tamvo node framework", 46, Vec2(cx, 1270), Color3B(60, 60, 90));
-    _status = makeLabel("Tap a button, drag the star", 30, Vec2(cx, 1195), Color3B(200, 70, 60));
+    const float cx = kDemoDesignWidth / 2.0f;
+    Label* title = makeDemoLabel("Tamvo node framework", 46, Vec2(cx, 1270), Color3B(60, 60, 90));
+    _status = makeDemoLabel("Tap a button, drag the star", 30, Vec2(cx, 1195), Color3B(200, 70, 60));
     if (!title || !_status) return false;
     addChild(title);
     addChild(_status);
@@ -259,7 +219,7 @@ bool DemoFrameworkScene::init() {
     for (int i = 0; i < 3; ++i) {
         buttons[i]->setPosition(Vec2(144.0f + 240.0f * i, buttonsY));
         addChild(buttons[i]);
-        if (Label* note = makeLabel(notes[i], 22, Vec2(144.0f + 240.0f * i, buttonsY - 72), Color3B(80, 80, 100))) {
+        if (Label* note = makeDemoLabel(notes[i], 22, Vec2(144.0f + 240.0f * i, buttonsY - 72), Color3B(80, 80, 100))) {
             addChild(note);
         }
     }
@@ -285,7 +245,7 @@ bool DemoFrameworkScene::init() {
     _clip->setClipArea(clipBox, false);
     addChild(_clip);
     if (Label* note =
-            makeLabel("HZLayer clipped to the box", 22, Vec2(cx, clipBox.getMaxY() + 26), Color3B(80, 80, 100))) {
+            makeDemoLabel("HZLayer clipped to the box", 22, Vec2(cx, clipBox.getMaxY() + 26), Color3B(80, 80, 100))) {
         addChild(note);
     }
     HZSprite* strip = HZSprite::create("demo/strip.png", true);
@@ -326,7 +286,7 @@ bool DemoFrameworkScene::init() {
     _drag->setOnMoveEnded([this](Node*, HZTouchEvent*) { setStatus("Star dropped"); });
     addChild(_drag);
     if (Label* note =
-            makeLabel("HZSprite: drag me", 22, Vec2(dragBox.getMidX(), dragBox.getMinY() - 26), Color3B(80, 80, 100))) {
+            makeDemoLabel("HZSprite: drag me", 22, Vec2(dragBox.getMidX(), dragBox.getMinY() - 26), Color3B(80, 80, 100))) {
         addChild(note);
     }
 
@@ -339,11 +299,11 @@ bool DemoFrameworkScene::init() {
         setStatus(_gray->isGrayEnabled() ? "Picture gray" : "Picture in colour");
     });
     addChild(_gray);
-    if (Label* note = makeLabel("tap: gray / colour", 22, Vec2(570, 246), Color3B(80, 80, 100))) addChild(note);
+    if (Label* note = makeDemoLabel("tap: gray / colour", 22, Vec2(570, 246), Color3B(80, 80, 100))) addChild(note);
 
     // --- a sprite that loads its picture a moment after the scene starts -------------------------
     HZSprite* lazy = HZSprite::spriteWithoutLoad("demo/lazy.png");
-    Label* loadedNote = makeLabel("loaded lazily", 22, Vec2(570, 510), Color3B(80, 80, 100));
+    Label* loadedNote = makeDemoLabel("loaded lazily", 22, Vec2(570, 510), Color3B(80, 80, 100));
     if (!lazy || !loadedNote) return false;
     lazy->setPosition(Vec2(570, 570));
     lazy->setScale(0.7f);
@@ -358,52 +318,12 @@ bool DemoFrameworkScene::init() {
 
 // --- application --------------------------------------------------------------------------------------
 
-namespace {
-
-constexpr SDL_TouchID kAutoplayDevice = 9;
-constexpr SDL_FingerID kAutoplayFinger = 1;
-
-// A finger event at a design point, in the normalised window coordinates SDL reports.
-void pushFinger(Uint32 type, const Vec2& designPoint) {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) return;
-    const Vec2 frame = view->designToFrame(designPoint);
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.touchId = kAutoplayDevice;
-    event.tfinger.fingerId = kAutoplayFinger;
-    event.tfinger.x = frame.x / view->getFrameSize().width;
-    event.tfinger.y = frame.y / view->getFrameSize().height;
-    event.tfinger.pressure = 1.0f;
-    SDL_PushEvent(&event);
-}
-
-}  // namespace
-
-DemoFrameworkApp::~DemoFrameworkApp() {
-    if (Scheduler* scheduler = Director::getInstance()->getScheduler()) scheduler->unscheduleUpdate(this);
-}
-
-bool DemoFrameworkApp::applicationDidFinishLaunching() {
-    Director* director = Director::getInstance();
-    if (!director->getOpenGLView()) {
-        GLView* view = GLView::create("Tamvo framework demo");
-        if (!view) return false;
-        director->setOpenGLView(view);
-    }
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NoBorder);
-    setAnimationInterval(1.0 / 60.0);
+Scene* DemoFrameworkApp::createFirstScene() {
     _scene = DemoFrameworkScene::create();
-    if (!_scene) return false;
-    director->runWithScene(_scene);
-    if (_autoplay) {
-        director->getScheduler()->scheduleUpdate(this, 0, false, [this](float) { autoplayStep(); });
-    }
-    return true;
+    return _scene;
 }
 
-void DemoFrameworkApp::autoplayStep() {
-    const int f = _frame++;
+void DemoFrameworkApp::autoplayStep(int f) {
     if (!_scene || Director::getInstance()->getRunningScene() != _scene) return;
     struct Tap {
         int down;
@@ -416,28 +336,20 @@ void DemoFrameworkApp::autoplayStep() {
         {185, 260, _scene->squashButtonPoint()},  // held: the last frames show it pressed
     };
     for (const Tap& tap : taps) {
-        if (f == tap.down) pushFinger(SDL_FINGERDOWN, tap.point);
-        if (f == tap.up) pushFinger(SDL_FINGERUP, tap.point);
+        if (f == tap.down) pushDemoFinger(SDL_FINGERDOWN, tap.point);
+        if (f == tap.up) pushDemoFinger(SDL_FINGERUP, tap.point);
     }
     // The drag: down on the star, 30 frames of moving up and to the right, then up.
     constexpr int kDragDown = 110, kDragFrames = 30;
     if (f == kDragDown) {
         _dragStart = _scene->dragSpritePoint();
-        pushFinger(SDL_FINGERDOWN, _dragStart);
+        pushDemoFinger(SDL_FINGERDOWN, _dragStart);
     } else if (f > kDragDown && f <= kDragDown + kDragFrames) {
         const float t = static_cast<float>(f - kDragDown) / kDragFrames;
-        pushFinger(SDL_FINGERMOTION, _dragStart + Vec2(100, 80) * t);
+        pushDemoFinger(SDL_FINGERMOTION, _dragStart + Vec2(100, 80) * t);
     } else if (f == kDragDown + kDragFrames + 1) {
-        pushFinger(SDL_FINGERUP, _dragStart + Vec2(100, 80));
+        pushDemoFinger(SDL_FINGERUP, _dragStart + Vec2(100, 80));
     }
-}
-
-void DemoFrameworkApp::applicationDidEnterBackground() {
-    Director::getInstance()->stopAnimation();
-}
-
-void DemoFrameworkApp::applicationWillEnterForeground() {
-    Director::getInstance()->startAnimation();
 }
 
 }  // namespace tamvo::desktop

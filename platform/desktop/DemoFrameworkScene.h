@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DemoApp.h"
 
 namespace engine {
 class Label;
@@ -56,20 +56,14 @@ private:
 // The application of the demo: the design resolution of the game, the demo scene, and with
 // autoplay a scripted finger (real SDL touch events) that taps the buttons, drags the sprite
 // and turns the picture gray, ending with a finger held down on the squash button.
-class DemoFrameworkApp : public engine::Application {
+class DemoFrameworkApp : public DemoApp {
 public:
-    explicit DemoFrameworkApp(const CommandLine& options) : _autoplay(options.autoplay) {}
-    ~DemoFrameworkApp() override;
-
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+    explicit DemoFrameworkApp(const CommandLine& options) : DemoApp("Tamvo framework demo", options.autoplay) {}
 
 private:
-    void autoplayStep();
+    engine::Scene* createFirstScene() override;
+    void autoplayStep(int frame) override;
 
-    bool _autoplay = false;
-    int _frame = 0;
     engine::Vec2 _dragStart;
     DemoFrameworkScene* _scene = nullptr;  // owned by the director
 };

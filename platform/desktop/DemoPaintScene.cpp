@@ -8,11 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/base/RefPtr.h"
-#include "engine/base/Scheduler.h"
-#include "engine/platform/GLView.h"
 #include "engine/renderer/Image.h"
-#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/label/Label.h"
 #include "engine/scene/nodes/LayerColor.h"
@@ -21,6 +17,7 @@
 #include "framework/paint/HZCanvas.h"
 #include "framework/paint/HZPen.h"
 #include "framework/paint/HZPenDouble.h"
+#include "platform/desktop/DemoDrawing.h"
 
 namespace tamvo::desktop {
 
@@ -28,8 +25,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDesignWidth = 768.0f;
-constexpr float kDesignHeight = 1363.0f;
 constexpr int kCanvasWidth = 720;
 constexpr int kCanvasHeight = 880;
 const Vec2 kCanvasOrigin(24.0f, 300.0f);
@@ -56,32 +51,15 @@ const PenInfo kPens[DemoPaintScene::kPenKinds] = {
 // gives each pixel's colour and coverage from 4 × 4 samples.
 bool addPicture(const std::string& key, int width, int height, const std::function<Color4B(float x, float y)>& shade,
                 const std::function<float(float x, float y)>& cover) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            float covered = 0.0f;
-            for (int s = 0; s < 16; ++s) covered += cover(x + (s % 4 + 0.5f) / 4.0f, y + (s / 4 + 0.5f) / 4.0f);
-            const Color4B c = shade(static_cast<float>(x), static_cast<float>(y));
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = static_cast<uint8_t>(std::lround(c.a * std::clamp(covered / 16.0f, 0.0f, 1.0f)));
-        }
-    }
-    auto image = RefPtr<Image>::adopt(new Image());
-    if (!image->initWithRawData(pixels.data(), pixels.size(), width, height, 4, false)) return false;
-    return TextureCache::getInstance()->addImage(image.get(), key) != nullptr;
+    return addDemoPicture(key, width, height, [&](int x, int y) {
+               Color4B c = shade(static_cast<float>(x), static_cast<float>(y));
+               c.a = static_cast<uint8_t>(std::lround(c.a * std::clamp(demoCoverage(x, y, cover), 0.0f, 1.0f)));
+               return c;
+           }) != nullptr;
 }
 
 Color4B white(float, float) {
     return Color4B(255, 255, 255, 255);
-}
-
-bool insideRoundedBox(float x, float y, float w, float h, float r) {
-    const float cx = std::clamp(x, r, w - r);
-    const float cy = std::clamp(y, r, h - r);
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
 }
 
 std::string faceKey(int kind) {
@@ -121,14 +99,6 @@ bool addPictures() {
     return ok && addButtonFace("demo/paint_button_undo.png", Color4B(190, 60, 60, 255));
 }
 
-Label* makeLabel(const std::string& text, float size, const Vec2& position, const Color3B& color) {
-    Label* label = Label::createWithSystemFont(text, "", size);
-    if (!label) return nullptr;
-    label->setTextColor(Color4B(color.r, color.g, color.b, 255));
-    label->setPosition(position);
-    return label;
-}
-
 }  // namespace
 
 // --- scene -----------------------------------------------------------------------------------------
@@ -148,13 +118,13 @@ bool DemoPaintScene::init() {
     if (!addPictures()) return false;
     Director::getInstance()->setClearColor(Color4F(0.1f, 0.12f, 0.18f, 1.0f));
     // The table under the paper: what the eraser uncovers.
-    auto* table = LayerColor::create(Color4B(178, 192, 210, 255), kDesignWidth, kDesignHeight);
+    auto* table = LayerColor::create(Color4B(178, 192, 210, 255), kDemoDesignWidth, kDemoDesignHeight);
     if (!table) return false;
     addChild(table, -10);
 
-    const float cx = kDesignWidth / 2.0f;
-    Label* title = makeLabel("Tamvo painting", 46, Vec2(cx, 1300), Color3B(40, 50, 80));
-    _status = makeLabel("Pick a pen and draw on the paper", 30, Vec2(cx, 1240), Color3B(170, 50, 60));
+    const float cx = kDemoDesignWidth / 2.0f;
+    Label* title = makeDemoLabel("Tamvo painting", 46, Vec2(cx, 1300), Color3B(40, 50, 80));
+    _status = makeDemoLabel("Pick a pen and draw on the paper", 30, Vec2(cx, 1240), Color3B(170, 50, 60));
     if (!title || !_status) return false;
     addChild(title);
     addChild(_status);
@@ -306,24 +276,7 @@ Vec2 DemoPaintScene::canvasToDesign(const Vec2& canvasPoint) const {
 
 namespace {
 
-constexpr SDL_TouchID kAutoplayDevice = 9;
-constexpr SDL_FingerID kAutoplayFinger = 1;
 constexpr float kTau = 6.2831853f;
-
-// A finger event at a design point, in the normalised window coordinates SDL reports.
-void pushFinger(Uint32 type, const Vec2& designPoint) {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) return;
-    const Vec2 frame = view->designToFrame(designPoint);
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.touchId = kAutoplayDevice;
-    event.tfinger.fingerId = kAutoplayFinger;
-    event.tfinger.x = frame.x / view->getFrameSize().width;
-    event.tfinger.y = frame.y / view->getFrameSize().height;
-    event.tfinger.pressure = 1.0f;
-    SDL_PushEvent(&event);
-}
 
 // Piecewise-linear path through `corners`, at t in [0, 1].
 Vec2 along(const std::vector<Vec2>& corners, float t) {
@@ -355,30 +308,12 @@ Vec2 strokePoint(int stroke, float t) {
 
 }  // namespace
 
-DemoPaintApp::~DemoPaintApp() {
-    if (Scheduler* scheduler = Director::getInstance()->getScheduler()) scheduler->unscheduleUpdate(this);
-}
-
-bool DemoPaintApp::applicationDidFinishLaunching() {
-    Director* director = Director::getInstance();
-    if (!director->getOpenGLView()) {
-        GLView* view = GLView::create("Tamvo painting demo");
-        if (!view) return false;
-        director->setOpenGLView(view);
-    }
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NoBorder);
-    setAnimationInterval(1.0 / 60.0);
+Scene* DemoPaintApp::createFirstScene() {
     _scene = DemoPaintScene::create();
-    if (!_scene) return false;
-    director->runWithScene(_scene);
-    if (_autoplay) {
-        director->getScheduler()->scheduleUpdate(this, 0, false, [this](float) { autoplayStep(); });
-    }
-    return true;
+    return _scene;
 }
 
-void DemoPaintApp::autoplayStep() {
-    const int f = _frame++;
+void DemoPaintApp::autoplayStep(int f) {
     if (!_scene || Director::getInstance()->getRunningScene() != _scene) return;
     // Each part: tap a pen button, then a stroke of kMoves moves, one per frame.
     constexpr int kStart = 20, kPart = 50, kMoves = 36;
@@ -390,30 +325,22 @@ void DemoPaintApp::autoplayStep() {
     const int at = (f - kStart) % kPart;
     if (f >= kStart && part < kParts) {
         const int stroke = part;
-        if (at == 0) pushFinger(SDL_FINGERDOWN, _scene->penButtonPoint(pens[part]));
-        if (at == 2) pushFinger(SDL_FINGERUP, _scene->penButtonPoint(pens[part]));
-        if (at == 6) pushFinger(SDL_FINGERDOWN, _scene->canvasToDesign(strokePoint(stroke, 0.0f)));
+        if (at == 0) pushDemoFinger(SDL_FINGERDOWN, _scene->penButtonPoint(pens[part]));
+        if (at == 2) pushDemoFinger(SDL_FINGERUP, _scene->penButtonPoint(pens[part]));
+        if (at == 6) pushDemoFinger(SDL_FINGERDOWN, _scene->canvasToDesign(strokePoint(stroke, 0.0f)));
         if (at > 6 && at <= 6 + kMoves) {
             const float t = static_cast<float>(at - 6) / kMoves;
-            pushFinger(SDL_FINGERMOTION, _scene->canvasToDesign(strokePoint(stroke, t)));
+            pushDemoFinger(SDL_FINGERMOTION, _scene->canvasToDesign(strokePoint(stroke, t)));
         }
-        if (at == 7 + kMoves) pushFinger(SDL_FINGERUP, _scene->canvasToDesign(strokePoint(stroke, 1.0f)));
+        if (at == 7 + kMoves) pushDemoFinger(SDL_FINGERUP, _scene->canvasToDesign(strokePoint(stroke, 1.0f)));
         return;
     }
     // Then two undos take the scribbles away again.
     const int after = f - (kStart + kParts * kPart);
     for (int undo = 0; undo < 2; ++undo) {
-        if (after == undo * 45) pushFinger(SDL_FINGERDOWN, _scene->undoButtonPoint());
-        if (after == undo * 45 + 2) pushFinger(SDL_FINGERUP, _scene->undoButtonPoint());
+        if (after == undo * 45) pushDemoFinger(SDL_FINGERDOWN, _scene->undoButtonPoint());
+        if (after == undo * 45 + 2) pushDemoFinger(SDL_FINGERUP, _scene->undoButtonPoint());
     }
-}
-
-void DemoPaintApp::applicationDidEnterBackground() {
-    Director::getInstance()->stopAnimation();
-}
-
-void DemoPaintApp::applicationWillEnterForeground() {
-    Director::getInstance()->startAnimation();
 }
 
 }  // namespace tamvo::desktop

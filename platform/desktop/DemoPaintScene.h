@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DemoApp.h"
 
 namespace engine {
 class Label;
@@ -61,20 +61,14 @@ private:
 // The application of the demo. With autoplay a scripted finger (real SDL touch events) picks
 // each pen and draws a stroke with it, scribbles twice more and undoes both scribbles, so the
 // last frame shows one stroke of every pen.
-class DemoPaintApp : public engine::Application {
+class DemoPaintApp : public DemoApp {
 public:
-    explicit DemoPaintApp(const CommandLine& options) : _autoplay(options.autoplay) {}
-    ~DemoPaintApp() override;
-
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+    explicit DemoPaintApp(const CommandLine& options) : DemoApp("Tamvo painting demo", options.autoplay) {}
 
 private:
-    void autoplayStep();
+    engine::Scene* createFirstScene() override;
+    void autoplayStep(int frame) override;
 
-    bool _autoplay = false;
-    int _frame = 0;
     DemoPaintScene* _scene = nullptr;  // owned by the director
 };
 

@@ -7,7 +7,7 @@
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RotateActions.h"
 #include "engine/base/Log.h"
-#include "engine/renderer/Image.h"
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -18,6 +18,7 @@
 #include "engine/scene/nodes/Sprite.h"
 #include "engine/scene/nodes/SpriteBatchNode.h"
 #include "engine/scene/nodes/SpriteFrame.h"
+#include "platform/desktop/DemoDrawing.h"
 
 namespace tamvo::desktop {
 
@@ -30,22 +31,8 @@ constexpr const char* kTag = "DemoScene";
 // A picture drawn by a function of the pixel centre (x, y from the top-left), straight alpha.
 template <typename F>
 Texture2D* drawnTexture(const char* key, int w, int h, F colourAt) {
-    TextureCache* cache = TextureCache::getInstance();
-    if (Texture2D* cached = cache->getTextureForKey(key)) return cached;
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            Color4B c = colourAt(x + 0.5f, y + 0.5f);
-            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    }
-    RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
-    if (!image->initWithRawData(px.data(), px.size(), w, h, 4, false)) return nullptr;
-    return cache->addImage(image.get(), key);
+    if (Texture2D* cached = TextureCache::getInstance()->getTextureForKey(key)) return cached;
+    return addDemoPicture(key, w, h, [&colourAt](int x, int y) { return colourAt(x + 0.5f, y + 0.5f); });
 }
 
 uint8_t clampByte(float v) {

@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/base/Scheduler.h"
-#include "engine/platform/GLView.h"
-#include "engine/renderer/Image.h"
-#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/label/Label.h"
 #include "engine/scene/nodes/LayerColor.h"
 #include "framework/node/HZSprite.h"
 #include "framework/widgets/HZScrollLayer.h"
 #include "framework/widgets/HZTrackBar.h"
+#include "platform/desktop/DemoDrawing.h"
 
 namespace tamvo::desktop {
 
@@ -25,41 +22,23 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDesignWidth = 768.0f;
-constexpr float kDesignHeight = 1363.0f;
 constexpr int kCards = 5;
 constexpr int kRows = 30;
 // Viewports in the scene's space.
 const Rect kPagerRect(84, 820, 600, 320);
 const Rect kListRect(134, 110, 500, 600);
 
-bool insideRoundedBox(float x, float y, float w, float h, float r) {
-    const float cx = std::clamp(x, r, w - r);
-    const float cy = std::clamp(y, r, h - r);
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-}
-
 // A rounded box with a soft vertical gradient into the texture cache under `key`.
 bool addBox(const std::string& key, int width, int height, float radius, const Color4B& top, const Color4B& bottom) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        const float t = static_cast<float>(y) / std::max(1, height - 1);
-        for (int x = 0; x < width; ++x) {
-            int hits = 0;
-            for (int s = 0; s < 16; ++s) {
-                hits += insideRoundedBox(x + (s % 4 + 0.5f) / 4.0f, y + (s / 4 + 0.5f) / 4.0f,
-                                         static_cast<float>(width), static_cast<float>(height), radius);
-            }
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = static_cast<uint8_t>(top.r + (bottom.r - top.r) * t);
-            p[1] = static_cast<uint8_t>(top.g + (bottom.g - top.g) * t);
-            p[2] = static_cast<uint8_t>(top.b + (bottom.b - top.b) * t);
-            p[3] = static_cast<uint8_t>(255 * hits / 16);
-        }
-    }
-    auto image = RefPtr<Image>::adopt(new Image());
-    if (!image->initWithRawData(pixels.data(), pixels.size(), width, height, 4, false)) return false;
-    return TextureCache::getInstance()->addImage(image.get(), key) != nullptr;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return addDemoPicture(key, width, height, [&](int x, int y) {
+               const float t = static_cast<float>(y) / std::max(1, height - 1);
+               const int hits = static_cast<int>(
+                   16.0f * demoCoverage(x, y, [&](float sx, float sy) { return insideRoundedBox(sx, sy, w, h, radius); }));
+               return Color4B(static_cast<uint8_t>(top.r + (bottom.r - top.r) * t),
+                              static_cast<uint8_t>(top.g + (bottom.g - top.g) * t),
+                              static_cast<uint8_t>(top.b + (bottom.b - top.b) * t), static_cast<uint8_t>(255 * hits / 16));
+           }) != nullptr;
 }
 
 Label* makeLabel(const std::string& text, float size, const Color3B& color) {
@@ -98,11 +77,11 @@ bool DemoScrollScene::init() {
         !addBox("demo:doton", 22, 22, 11, Color4B(255, 255, 255, 255), Color4B(250, 240, 200, 255))) {
         return false;
     }
-    addChild(LayerColor::create(Color4B(60, 88, 120, 255), kDesignWidth, kDesignHeight), -10);
+    addChild(LayerColor::create(Color4B(60, 88, 120, 255), kDemoDesignWidth, kDemoDesignHeight), -10);
 
     _status = makeLabel("swipe the cards, drag the list", 30, Color3B(255, 255, 255));
     if (_status) {
-        _status->setPosition(Vec2(kDesignWidth / 2, kDesignHeight - 90));
+        _status->setPosition(Vec2(kDemoDesignWidth / 2, kDemoDesignHeight - 90));
         addChild(_status, 5);
     }
 
@@ -135,7 +114,7 @@ bool DemoScrollScene::init() {
     addChild(_pager);
     _dots = HZTrackBar::create();
     _dots->setSpriteFile("demo:dot", "demo:doton", 1.0f, 14.0f);
-    _dots->setPosition(Vec2(kDesignWidth / 2, kPagerRect.origin.y - 34));
+    _dots->setPosition(Vec2(kDemoDesignWidth / 2, kPagerRect.origin.y - 34));
     addChild(_dots);
     _pager->setPageChangedTrackbar(_dots);
 
@@ -180,51 +159,12 @@ void DemoScrollScene::setStatus(const std::string& text) {
 
 // --- the application ----------------------------------------------------------------------------------
 
-namespace {
-
-constexpr SDL_TouchID kAutoplayDevice = 11;
-constexpr SDL_FingerID kAutoplayFinger = 1;
-
-void pushFinger(Uint32 type, const Vec2& designPoint) {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) return;
-    const Vec2 frame = view->designToFrame(designPoint);
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.touchId = kAutoplayDevice;
-    event.tfinger.fingerId = kAutoplayFinger;
-    event.tfinger.x = frame.x / view->getFrameSize().width;
-    event.tfinger.y = frame.y / view->getFrameSize().height;
-    event.tfinger.pressure = 1.0f;
-    SDL_PushEvent(&event);
-}
-
-}  // namespace
-
-DemoScrollApp::~DemoScrollApp() {
-    if (Scheduler* scheduler = Director::getInstance()->getScheduler()) scheduler->unscheduleUpdate(this);
-}
-
-bool DemoScrollApp::applicationDidFinishLaunching() {
-    Director* director = Director::getInstance();
-    if (!director->getOpenGLView()) {
-        GLView* view = GLView::create("Tamvo scroll demo");
-        if (!view) return false;
-        director->setOpenGLView(view);
-    }
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NoBorder);
-    setAnimationInterval(1.0 / 60.0);
+Scene* DemoScrollApp::createFirstScene() {
     _scene = DemoScrollScene::create();
-    if (!_scene) return false;
-    director->runWithScene(_scene);
-    if (_autoplay) {
-        director->getScheduler()->scheduleUpdate(this, 0, false, [this](float) { autoplayStep(); });
-    }
-    return true;
+    return _scene;
 }
 
-void DemoScrollApp::autoplayStep() {
-    const int f = _frame++;
+void DemoScrollApp::autoplayStep(int f) {
     if (!_scene || Director::getInstance()->getRunningScene() != _scene) return;
     struct Stroke {
         int down;
@@ -243,21 +183,13 @@ void DemoScrollApp::autoplayStep() {
     };
     for (const Stroke& s : strokes) {
         if (f == s.down) {
-            pushFinger(SDL_FINGERDOWN, s.from);
+            pushDemoFinger(SDL_FINGERDOWN, s.from);
         } else if (f > s.down && f <= s.down + s.frames) {
-            pushFinger(SDL_FINGERMOTION, s.from + s.travel * (static_cast<float>(f - s.down) / s.frames));
+            pushDemoFinger(SDL_FINGERMOTION, s.from + s.travel * (static_cast<float>(f - s.down) / s.frames));
         } else if (f == s.down + s.frames + 1) {
-            pushFinger(SDL_FINGERUP, s.from + s.travel);
+            pushDemoFinger(SDL_FINGERUP, s.from + s.travel);
         }
     }
-}
-
-void DemoScrollApp::applicationDidEnterBackground() {
-    Director::getInstance()->stopAnimation();
-}
-
-void DemoScrollApp::applicationWillEnterForeground() {
-    Director::getInstance()->startAnimation();
 }
 
 }  // namespace tamvo::desktop

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DemoApp.h"
 
 namespace engine {
 class Label;
@@ -48,20 +48,14 @@ private:
 
 // The demo's application. With autoplay a scripted finger (real SDL touch events) flings the
 // pager twice to the left, drags the list up, flings it, and taps a row.
-class DemoScrollApp : public engine::Application {
+class DemoScrollApp : public DemoApp {
 public:
-    explicit DemoScrollApp(const CommandLine& options) : _autoplay(options.autoplay) {}
-    ~DemoScrollApp() override;
-
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+    explicit DemoScrollApp(const CommandLine& options) : DemoApp("Tamvo scroll demo", options.autoplay) {}
 
 private:
-    void autoplayStep();
+    engine::Scene* createFirstScene() override;
+    void autoplayStep(int frame) override;
 
-    bool _autoplay = false;
-    int _frame = 0;
     DemoScrollScene* _scene = nullptr;  // owned by the director
 };
 

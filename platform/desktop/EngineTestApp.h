@@ -1,33 +1,23 @@
 #pragma once
 
-#include "engine/platform/Application.h"
 #include "platform/desktop/CommandLine.h"
-
-namespace engine {
-class Scene;
-}
+#include "platform/desktop/DemoApp.h"
 
 namespace tamvo::desktop {
 
-// The application the desktop program runs until the game exists: it shows the engine demo, or
-// the viewer the command line asks for (a viewer that cannot load its file ends the run with
-// the reason on stderr). With autoplay a scripted finger (real SDL touch events) circles the
-// screen, so a headless run exercises input, scheduling and drawing.
-class EngineTestApp : public engine::Application {
+// The application that shows the engine demo, or the viewer the command line asks for (a
+// viewer that cannot load its file ends the run with the reason on stderr). With autoplay a
+// scripted finger (real SDL touch events) circles the screen, so a headless run exercises
+// input, scheduling and drawing.
+class EngineTestApp : public DemoApp {
 public:
-    explicit EngineTestApp(const CommandLine& options) : _options(options), _autoplay(options.autoplay) {}
-    ~EngineTestApp() override;
-
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+    explicit EngineTestApp(const CommandLine& options) : DemoApp("Tamvo", options.autoplay), _options(options) {}
 
 private:
-    void autoplayStep(float dt);
+    engine::Scene* createFirstScene() override;
+    void autoplayStep(int frame) override;
 
     CommandLine _options;
-    bool _autoplay = false;
-    int _autoplayFrame = 0;
 };
 
 }  // namespace tamvo::desktop

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <string>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/label/Label.h"
 #include "platform/desktop/Viewers.h"
@@ -29,11 +28,8 @@ std::string lowerEnding(const std::string& path) {
 }  // namespace
 
 Scene* createFontViewer(const std::string& file, const std::string& text, std::string* outError) {
-    const std::string full = FileUtils::getInstance()->fullPathForFilename(file);
-    if (full.empty()) {
-        *outError = "font file " + FileUtils::getInstance()->describeMissing(file);
-        return nullptr;
-    }
+    const std::string full = findViewerFile("font file", file, outError);
+    if (full.empty()) return nullptr;
     const std::string shown = text.empty() ? kDefaultText : text;
     const std::string ending = lowerEnding(full);
     Label* label = nullptr;
@@ -46,7 +42,7 @@ Scene* createFontViewer(const std::string& file, const std::string& text, std::s
         return nullptr;
     }
     if (!label) {
-        *outError = "font file " + file + " cannot be shown (the warning above says why)";
+        *outError = cannotShowViewerFile("font file", file);
         return nullptr;
     }
     Scene* scene = createViewerBackdrop();

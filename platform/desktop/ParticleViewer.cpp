@@ -1,7 +1,6 @@
 // --particle FILE.plist: the effect emitting in the middle of the view, started again whenever
 // it has run its course, so that an authored burst keeps showing.
 
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/particles/ParticleSystem.h"
@@ -12,13 +11,10 @@ namespace tamvo::desktop {
 using namespace engine;
 
 Scene* createParticleViewer(const std::string& file, std::string* outError) {
-    if (FileUtils::getInstance()->fullPathForFilename(file).empty()) {
-        *outError = "particle file " + FileUtils::getInstance()->describeMissing(file);
-        return nullptr;
-    }
+    if (findViewerFile("particle file", file, outError).empty()) return nullptr;
     ParticleSystem* system = ParticleSystem::create(file);
     if (!system) {
-        *outError = "particle file " + file + " cannot be shown (the warning above says why)";
+        *outError = cannotShowViewerFile("particle file", file);
         return nullptr;
     }
     Scene* scene = createViewerBackdrop();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/formats/Plist.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -30,14 +29,11 @@ constexpr float kMinCellForNames = 90.0f;
 }  // namespace
 
 Scene* createSpriteFramesViewer(const std::string& file, std::string* outError) {
-    const std::string full = FileUtils::getInstance()->fullPathForFilename(file);
-    if (full.empty()) {
-        *outError = "sprite-frame file " + FileUtils::getInstance()->describeMissing(file);
-        return nullptr;
-    }
+    const std::string full = findViewerFile("sprite-frame file", file, outError);
+    if (full.empty()) return nullptr;
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     if (!cache->addSpriteFramesWithFile(full)) {
-        *outError = "sprite-frame file " + file + " cannot be shown (the warning above says why)";
+        *outError = cannotShowViewerFile("sprite-frame file", file);
         return nullptr;
     }
     // The frame names, as the file lists them under "frames".

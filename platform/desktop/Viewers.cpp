@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/nodes/LayerColor.h"
@@ -24,6 +25,17 @@ void addBackdrop(Scene* scene) {
 }
 
 }  // namespace
+
+std::string findViewerFile(const char* kind, const std::string& file, std::string* outError) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    // A folder is said to be one; anything else missing is "not found".
+    if (full.empty()) *outError = std::string(kind) + " " + FileUtils::getInstance()->describeMissing(file);
+    return full;
+}
+
+std::string cannotShowViewerFile(const char* kind, const std::string& file) {
+    return std::string(kind) + " " + file + " cannot be shown (the warning above says why)";
+}
 
 Scene* createViewerBackdrop() {
     Scene* scene = Scene::create();

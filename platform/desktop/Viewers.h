@@ -24,6 +24,12 @@ engine::Scene* createMapViewer(const std::string& file, std::string* outError);
 // Pet 1 to 6 dressed; with `autoplay` a scripted scissors stroke over its coat.
 engine::Scene* createPetViewer(int petIndex, bool autoplay, std::string* outError);
 
+// The viewers' two refusals, worded alike; `kind` names the file ("map file"). The full path
+// of `file`, or "" with "<kind> <file> not found" in `outError`:
+std::string findViewerFile(const char* kind, const std::string& file, std::string* outError);
+// "<kind> <file> cannot be shown …", for a file the reader refused (its warning says why).
+std::string cannotShowViewerFile(const char* kind, const std::string& file);
+
 // A plain backdrop over the visible area, the base of every viewer scene.
 engine::Scene* createViewerBackdrop();
 // Scales `node` (its content box) to fit `fraction` of the visible area and centres it.

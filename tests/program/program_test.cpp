@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/formats/Base64.h"
 #include "engine/renderer/Image.h"
+#include "tests/support/Deflate.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TiffFixture.h"
 
@@ -47,16 +47,7 @@ void writePng(const std::string& path, int w, int h, const std::vector<Color4B>&
 }
 
 std::string gzipBase64(const std::vector<uint8_t>& data) {
-    z_stream s{};
-    deflateInit2(&s, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> out(deflateBound(&s, data.size()) + 32);
-    s.next_in = const_cast<Bytef*>(data.data());
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
+    const std::vector<uint8_t> out = engine::test::deflateBytes(data, 31);
     return base64Encode(out.data(), out.size());
 }
 

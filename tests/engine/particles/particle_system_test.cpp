@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fstream>
 #include <map>
@@ -15,6 +14,7 @@
 #include "engine/scene/particles/ParticlePlist.h"
 #include "engine/scene/particles/ParticleSystem.h"
 #include "tests/engine/label/GLFixture.h"
+#include "tests/support/Deflate.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TiffFixture.h"
 
@@ -44,20 +44,7 @@ std::vector<uint8_t> whitePng() {
     return png;
 }
 
-// gzip (windowBits 31) or zlib (15) stream of `data`.
-std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& data, int windowBits) {
-    z_stream s{};
-    deflateInit2(&s, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> out(deflateBound(&s, data.size()) + 32);
-    s.next_in = const_cast<Bytef*>(data.data());
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
-}
+using engine::test::deflateBytes;
 
 std::string base64(const std::vector<uint8_t>& bytes) {
     return base64Encode(bytes.data(), bytes.size());

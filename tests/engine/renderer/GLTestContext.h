@@ -5,18 +5,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <ostream>
 #include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Mat4.h"
 #include "engine/renderer/GLStateCache.h"
-
-namespace engine {
-inline void PrintTo(const Color4B& c, std::ostream* os) {
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
-}  // namespace engine
+#include "tests/support/Pictures.h"
 
 namespace engine::test {
 
@@ -77,11 +71,5 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
 };
-
-// Colour channels within `tolerance` of each other.
-inline bool near(const Color4B& a, const Color4B& b, int tolerance = 2) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
-}
 
 }  // namespace engine::test

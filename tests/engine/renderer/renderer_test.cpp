@@ -24,15 +24,9 @@ using test::GLTestContext;
 using test::near;
 
 RefPtr<Texture2D> solidTexture(Color4B color, int size = 4) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = color.r;
-        pixels[i + 1] = color.g;
-        pixels[i + 2] = color.b;
-        pixels[i + 3] = color.a;
-    }
+    RefPtr<Image> pixels = test::solidImage(color, size, size);
     RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
-    texture->initWithData(pixels.data(), pixels.size(), PixelFormat::RGBA8888, size, size, true);
+    texture->initWithData(pixels->getData(), pixels->getDataLen(), PixelFormat::RGBA8888, size, size, true);
     return texture;
 }
 

@@ -23,19 +23,7 @@ namespace {
 
 using test::GLTestContext;
 using test::near;
-
-RefPtr<Image> solidImage(Color4B c, int w = 4, int h = 4) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r;
-        px[i + 1] = c.g;
-        px[i + 2] = c.b;
-        px[i + 3] = c.a;
-    }
-    RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
-    image->initWithRawData(px.data(), px.size(), w, h, 4, false);
-    return image;
-}
+using test::solidImage;
 
 class TextureTest : public ::testing::Test {
 protected:
@@ -84,7 +72,7 @@ TEST_F(TextureTest, PixelFormatsSampleTheirColour) {
         {PixelFormat::RGB565, Color4B(206, 101, 49, 255), 3},
         {PixelFormat::A8, Color4B(0, 0, 0, 255), 1},
     };
-    RefPtr<Image> image = solidImage(Color4B(200, 100, 50, 255));
+    RefPtr<Image> image = solidImage(Color4B(200, 100, 50, 255), 4, 4);
     for (const Case& c : cases) {
         RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
         ASSERT_TRUE(texture->initWithImage(image.get(), c.format));
@@ -96,7 +84,7 @@ TEST_F(TextureTest, PixelFormatsSampleTheirColour) {
 }
 
 TEST_F(TextureTest, PremultipliedAtLoadByDefaultAndSwitchable) {
-    RefPtr<Image> image = solidImage(Color4B(255, 0, 0, 128));
+    RefPtr<Image> image = solidImage(Color4B(255, 0, 0, 128), 4, 4);
     RefPtr<Texture2D> premultiplied = RefPtr<Texture2D>::adopt(new Texture2D());
     ASSERT_TRUE(premultiplied->initWithImage(image.get()));
     EXPECT_TRUE(premultiplied->hasPremultipliedAlpha());
@@ -117,7 +105,7 @@ TEST_F(TextureTest, PremultipliedAtLoadByDefaultAndSwitchable) {
 
 TEST_F(TextureTest, UpdateWithImageKeepsTheNameAndTakesTheNewSize) {
     RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
-    ASSERT_TRUE(texture->initWithImage(solidImage(Color4B(255, 0, 0, 255)).get()));
+    ASSERT_TRUE(texture->initWithImage(solidImage(Color4B(255, 0, 0, 255), 4, 4).get()));
     const uint32_t name = texture->getName();
     ASSERT_TRUE(texture->updateWithImage(solidImage(Color4B(0, 255, 0, 255), 8, 2).get()));
     EXPECT_EQ(texture->getName(), name);
@@ -133,8 +121,8 @@ TEST_F(TextureTest, CacheLoadsOncePerPathAndRemovesWhatNobodyUses) {
     test::TempFolder folder;
     const std::string a = folder.path() + "a.png";
     const std::string b = folder.path() + "b.png";
-    ASSERT_TRUE(solidImage(Color4B(255, 0, 0, 255))->saveToFile(a));
-    ASSERT_TRUE(solidImage(Color4B(0, 0, 255, 255))->saveToFile(b));
+    ASSERT_TRUE(solidImage(Color4B(255, 0, 0, 255), 4, 4)->saveToFile(a));
+    ASSERT_TRUE(solidImage(Color4B(0, 0, 255, 255), 4, 4)->saveToFile(b));
     TextureCache* cache = TextureCache::getInstance();
     Texture2D* ta = cache->addImage(a);
     ASSERT_NE(ta, nullptr);
@@ -147,7 +135,7 @@ TEST_F(TextureTest, CacheLoadsOncePerPathAndRemovesWhatNobodyUses) {
     EXPECT_EQ(cache->getTextureForKey(a), nullptr);
     EXPECT_EQ(cache->getTextureForKey(b), keep.get());
 
-    RefPtr<Image> image = solidImage(Color4B(1, 2, 3, 255));
+    RefPtr<Image> image = solidImage(Color4B(1, 2, 3, 255), 4, 4);
     Texture2D* keyed = cache->addImage(image.get(), "_K_TEST");
     ASSERT_NE(keyed, nullptr);
     EXPECT_EQ(cache->getKeyForTexture(keyed), "_K_TEST");
@@ -168,7 +156,7 @@ TEST_F(TextureTest, AsyncLoadCallsEveryRequesterOnceAndFailuresGetTheirCallback)
     test::TempFolder folder;
     const std::string path = folder.path() + "async.png";
     const std::string broken = folder.path() + "broken.png";
-    ASSERT_TRUE(solidImage(Color4B(0, 255, 0, 128))->saveToFile(path));
+    ASSERT_TRUE(solidImage(Color4B(0, 255, 0, 128), 4, 4)->saveToFile(path));
     FILE* f = std::fopen(broken.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("\x89PNG\r\n\x1a\n not really", f);
@@ -208,7 +196,7 @@ TEST_F(TextureTest, AsyncLoadCallsEveryRequesterOnceAndFailuresGetTheirCallback)
 TEST_F(TextureTest, AlphaModeIsPartOfTheKeyWhicheverModeLoadsFirst) {
     test::TempFolder folder;
     const std::string path = folder.path() + "half.png";
-    ASSERT_TRUE(solidImage(Color4B(255, 0, 0, 128))->saveToFile(path));
+    ASSERT_TRUE(solidImage(Color4B(255, 0, 0, 128), 4, 4)->saveToFile(path));
     TextureCache* cache = TextureCache::getInstance();
     struct Case {
         const char* name;
@@ -261,7 +249,7 @@ TEST_F(TextureTest, AlphaModeIsPartOfTheKeyWhicheverModeLoadsFirst) {
 TEST_F(TextureTest, AsyncResultsGoThroughThePosterWhenThereIsOne) {
     test::TempFolder folder;
     const std::string path = folder.path() + "posted.png";
-    ASSERT_TRUE(solidImage(Color4B(9, 9, 9, 255))->saveToFile(path));
+    ASSERT_TRUE(solidImage(Color4B(9, 9, 9, 255), 4, 4)->saveToFile(path));
     std::mutex mutex;
     std::vector<std::function<void()>> posted;
     TextureCache* cache = TextureCache::getInstance();

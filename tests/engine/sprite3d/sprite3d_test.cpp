@@ -1,7 +1,6 @@
 // The engine's 3D sprite: glTF loading, poses and node animations, the box, the depth-tested
 // mesh pass among 2D nodes, and the ray against an oriented box.
 #include <cmath>
-#include <fstream>
 
 #include "engine/actions/Repeat.h"
 #include "engine/platform/FileUtils.h"
@@ -15,7 +14,8 @@
 #include "engine/scene/sprite3d/Sprite3D.h"
 #include "tests/engine/sprite3d/ModelFixture.h"
 #include "tests/support/Harness.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/PixelFrameTest.h"
+#include "tests/support/SearchFolder.h"
 
 using engine::AABB;
 using engine::Color4B;
@@ -30,35 +30,15 @@ void expectVec3(const Vec3& got, const Vec3& want) {
     EXPECT_NEAR(got.z, want.z, 1e-3f);
 }
 
-class Sprite3DTest : public engine::test::HarnessTest {
+class Sprite3DTest : public engine::test::PixelFrameTest<200> {
 protected:
-    engine::test::HarnessOptions options() const override {
-        engine::test::HarnessOptions o;
-        o.frameWidth = o.frameHeight = 200;
-        o.designWidth = o.designHeight = 200;
-        return o;
-    }
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
-        _paths = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->addSearchPath(folder.path(), true);
+        PixelFrameTest::SetUp();
         ASSERT_TRUE(sprite3dtest::writeModel(folder.path() + "boxes.gltf", sprite3dtest::twoBoxes()));
-        scene = engine::Scene::create();
-        harness().runScene(scene);
+        scene = show();
     }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setSearchPaths(_paths);
-        HarnessTest::TearDown();
-    }
-    void writeText(const std::string& name, const std::string& text) {
-        std::ofstream(folder.path() + name, std::ios::binary) << text;
-    }
-    engine::test::TempFolder folder;
+    engine::test::SearchFolder folder;
     engine::Scene* scene = nullptr;
-
-private:
-    std::vector<std::string> _paths;
 };
 
 TEST_F(Sprite3DTest, LoadsTheMeshesWithTheirHierarchy) {
@@ -89,11 +69,11 @@ TEST_F(Sprite3DTest, LoadsTheMeshesWithTheirHierarchy) {
 }
 
 TEST_F(Sprite3DTest, RefusesWhatItCannotRead) {
-    writeText("broken.gltf", "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{\"mesh\":7}]");
-    writeText("empty.gltf", "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[]}]}");
-    writeText("old.gltf", "{\"asset\":{\"version\":\"1.0\"}}");
-    writeText("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    writeText("disguised.gltf", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");  // another format under the name
+    folder.addText("broken.gltf", "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{\"mesh\":7}]");
+    folder.addText("empty.gltf", "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[]}]}");
+    folder.addText("old.gltf", "{\"asset\":{\"version\":\"1.0\"}}");
+    folder.addText("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    folder.addText("disguised.gltf", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");  // another format under the name
     for (const char* file :
          {"missing.gltf", "broken.gltf", "empty.gltf", "old.gltf", "model.obj", "disguised.gltf", ""}) {
         SCOPED_TRACE(file);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "engine/scene/tilemap/TMXTileData.h"
 #include "engine/scene/tilemap/TMXTiledMap.h"
 #include "tests/engine/label/GLFixture.h"
+#include "tests/support/Deflate.h"
 #include "tests/support/TempFolder.h"
 
 namespace engine {
@@ -64,19 +64,7 @@ std::vector<uint8_t> littleEndian(const std::vector<uint32_t>& gids) {
     return bytes;
 }
 
-std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& data, int windowBits) {
-    z_stream s{};
-    deflateInit2(&s, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> out(deflateBound(&s, data.size()) + 32);
-    s.next_in = const_cast<Bytef*>(data.data());
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
-}
+using engine::test::deflateBytes;
 
 std::string b64(const std::vector<uint8_t>& bytes) {
     return base64Encode(bytes.data(), bytes.size());

@@ -194,7 +194,7 @@ TEST_F(ButtonClickTest, ARefusedTouchLeavesNoSquash) {
 }
 
 TEST_F(ButtonClickTest, ThePressedPictureShowsInTheBoxOfTheFirst) {
-    ASSERT_TRUE(pictures.add("pic_b.png", 80, 60, spritetest::kBlue));
+    ASSERT_TRUE(pictures.addPicture("pic_b.png", 80, 60, spritetest::kBlue));
     HZButton* button = addButton(ClickAniType::None);
     EXPECT_TRUE(button->isKeepContentSize());
     button->setSelectedSpriteSuffix("_b", "", false);

@@ -59,35 +59,23 @@ public:
     std::vector<std::string> lines;
 };
 
-// A harness with a running scene and a temporary folder leading the search paths, holding
-// red.png (8 × 8) and blue.png (4 × 4) and the skeleton fixture pet.json / pet.atlas.
-class LayoutTest : public engine::test::HarnessTest {
+// The skeleton fixture (a running scene, pet.json / pet.atlas in a folder leading the search
+// paths, the skeleton caches emptied after each test) with red.png (8 × 8) and blue.png (4 × 4).
+class LayoutTest : public skeletontest::SkeletonTest {
 protected:
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
-        ASSERT_TRUE(files.picture("red.png", 8, 8, engine::Color4B(255, 0, 0, 255)));
-        ASSERT_TRUE(files.picture("blue.png", 4, 4, engine::Color4B(0, 0, 255, 255)));
-        files.skeleton();
-        scene = engine::Scene::create();
-        harness().runScene(scene);
-    }
-    void TearDown() override {
-        scene = nullptr;
-        HZSkeletonDataCache::getInstance()->removeAllSkeletonData();
-        HarnessTest::TearDown();
+        SkeletonTest::SetUp();
+        ASSERT_TRUE(files.addPicture("red.png", 8, 8, engine::Color4B(255, 0, 0, 255)));
+        ASSERT_TRUE(files.addPicture("blue.png", 4, 4, engine::Color4B(0, 0, 255, 255)));
     }
     // Writes `text` as `file` and creates the layout from it (added to the scene when made).
     HZLayerJson* load(const std::string& file, const std::string& text) {
-        if (!files.text(file, text)) return nullptr;
+        if (!files.addText(file, text)) return nullptr;
         HZLayerJson* layout = HZLayerJson::create(file);
         if (layout) scene->addChild(layout);
         return layout;
     }
     HZLayerJson2x* load2x(const std::string& text) { return dynamic_cast<HZLayerJson2x*>(load("layout.json", text)); }
-
-    Files files;
-    engine::RefPtr<engine::Scene> scene;
 };
 
 }  // namespace layouttest

@@ -117,8 +117,8 @@ TEST_F(Reader1xTest, KindsAndTheirOptions) {
 
 TEST_F(Reader1xTest, AtlasModeButtonsShowSpriteFrames) {
     // A 16 × 8 atlas: its left half (red) is the frame "btn".
-    ASSERT_TRUE(files.picture("atlas.png", 16, 8, engine::Color4B(255, 0, 0, 255)));
-    ASSERT_TRUE(files.text("atlas.plist",
+    ASSERT_TRUE(files.addPicture("atlas.png", 16, 8, engine::Color4B(255, 0, 0, 255)));
+    ASSERT_TRUE(files.addText("atlas.plist",
                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
                            "<key>btn</key><dict><key>frame</key><string>{{0,0},{8,8}}</string>"
                            "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{8,8}</string></dict>"

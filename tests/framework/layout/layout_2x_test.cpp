@@ -137,9 +137,9 @@ TEST_F(Reader2xTest, ButtonsAndTheirPressedLook) {
 
 TEST_F(Reader2xTest, TextsImageViewsAndSkeletons) {
     std::filesystem::create_directories(files.path() + "a");
-    ASSERT_TRUE(files.text("a/b.json", skeletontest::kJson));
-    ASSERT_TRUE(files.text("a/b.atlas", skeletontest::kAtlas));
-    ASSERT_TRUE(files.picture("a/page.png", 64, 64, engine::Color4B(255, 0, 0, 255)));
+    ASSERT_TRUE(files.addText("a/b.json", skeletontest::kJson));
+    ASSERT_TRUE(files.addText("a/b.atlas", skeletontest::kAtlas));
+    ASSERT_TRUE(files.addPicture("a/page.png", 64, 64, engine::Color4B(255, 0, 0, 255)));
     HZLayerJson2x* layout = load2x(layout2x(root({
         node("TextObjectData", "text",
              R"("LabelText": "Hi", "FontSize": 30, "HorizontalAlignmentType": "HT_Center",
@@ -268,11 +268,11 @@ TEST_F(Reader2xTest, MissingFilesAreLoggedByNameAndTheRestShows) {
 }
 
 TEST_F(Reader2xTest, NestedLayoutsAndLayoutsThatNestThemselves) {
-    ASSERT_TRUE(files.text("inner.json", layout2x(root({node("SpriteObjectData", "innerPic", R"("FileData": {"Path": "red.png"})")}))));
+    ASSERT_TRUE(files.addText("inner.json", layout2x(root({node("SpriteObjectData", "innerPic", R"("FileData": {"Path": "red.png"})")}))));
     // self.json nests itself; ping.json and pong.json nest each other.
-    ASSERT_TRUE(files.text("self.json", layout2x(root({node("ProjectNodeObjectData", "again", R"("FileData": {"Path": "self.json"})")}))));
-    ASSERT_TRUE(files.text("ping.json", layout2x(root({node("ProjectNodeObjectData", "pong", R"("FileData": {"Path": "pong.json"})")}))));
-    ASSERT_TRUE(files.text("pong.json", layout2x(root({node("ProjectNodeObjectData", "ping", R"("FileData": {"Path": "ping.json"})")}))));
+    ASSERT_TRUE(files.addText("self.json", layout2x(root({node("ProjectNodeObjectData", "again", R"("FileData": {"Path": "self.json"})")}))));
+    ASSERT_TRUE(files.addText("ping.json", layout2x(root({node("ProjectNodeObjectData", "pong", R"("FileData": {"Path": "pong.json"})")}))));
+    ASSERT_TRUE(files.addText("pong.json", layout2x(root({node("ProjectNodeObjectData", "ping", R"("FileData": {"Path": "ping.json"})")}))));
     HZLayerJson2x* layout = load2x(layout2x(root({
         node("ProjectNodeObjectData", "nest", R"("FileData": {"Path": "inner.json"}, "Position": {"X": 50, "Y": 60})"),
     })));

@@ -155,12 +155,12 @@ TEST_F(FrontTest, MissingOrBrokenFilesGiveNone) {
     LogLines log;
     EXPECT_EQ(HZLayerJson::create("nothing-here.json"), nullptr);
     EXPECT_TRUE(log.contains("nothing-here.json"));
-    ASSERT_TRUE(files.text("broken.json", "{\"Content\": "));
+    ASSERT_TRUE(files.addText("broken.json", "{\"Content\": "));
     EXPECT_EQ(HZLayerJson::create("broken.json"), nullptr);
-    ASSERT_TRUE(files.text("array.json", "[1, 2]"));
+    ASSERT_TRUE(files.addText("array.json", "[1, 2]"));
     EXPECT_EQ(HZLayerJson::create("array.json"), nullptr);
     // An object without content is an empty layout.
-    ASSERT_TRUE(files.text("empty.json", "{}"));
+    ASSERT_TRUE(files.addText("empty.json", "{}"));
     HZLayerJson* empty = HZLayerJson::create("empty.json");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getSubNodeCount(), 0);

@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(PreloadTest, ALayoutWithNothingToLoadStillCompletesOnALaterFrame) {
-    ASSERT_TRUE(files.text("empty.json", layout2x(root({node("TextObjectData", "t")}))));
+    ASSERT_TRUE(files.addText("empty.json", layout2x(root({node("TextObjectData", "t")}))));
     int token = 0;
     std::vector<std::string> calls;
     HZLayerJsonPreload* preload = HZLayerJsonPreload::getInstance();
@@ -88,8 +88,8 @@ TEST_F(PreloadTest, ALayoutWithNothingToLoadStillCompletesOnALaterFrame) {
 }
 
 TEST_F(PreloadTest, NestedLayoutsAreTasksOfTheirOwnAndEveryPictureLoadsOnce) {
-    ASSERT_TRUE(files.text("inner.json", layout2x(root({node("SpriteObjectData", "b", R"("FileData": {"Path": "blue.png"})")}))));
-    ASSERT_TRUE(files.text("outer.json", layout2x(root({
+    ASSERT_TRUE(files.addText("inner.json", layout2x(root({node("SpriteObjectData", "b", R"("FileData": {"Path": "blue.png"})")}))));
+    ASSERT_TRUE(files.addText("outer.json", layout2x(root({
         node("SpriteObjectData", "r1", R"("FileData": {"Path": "red.png"})"),
         node("ButtonObjectData", "r2", R"("NormalFileData": {"Path": "red.png"}, "PressedFileData": {"Path": "red.png"})"),
         node("ProjectNodeObjectData", "nest", R"("FileData": {"Path": "inner.json"})"),
@@ -112,9 +112,9 @@ TEST_F(PreloadTest, NestedLayoutsAreTasksOfTheirOwnAndEveryPictureLoadsOnce) {
 
 TEST_F(PreloadTest, LayoutsThatNestThemselvesStillBalance) {
     // self.json nests itself; ping.json and pong.json nest each other.
-    ASSERT_TRUE(files.text("self.json", layout2x(root({node("ProjectNodeObjectData", "again", R"("FileData": {"Path": "self.json"})")}))));
-    ASSERT_TRUE(files.text("ping.json", layout2x(root({node("ProjectNodeObjectData", "pong", R"("FileData": {"Path": "pong.json"})")}))));
-    ASSERT_TRUE(files.text("pong.json", layout2x(root({node("ProjectNodeObjectData", "ping", R"("FileData": {"Path": "ping.json"})")}))));
+    ASSERT_TRUE(files.addText("self.json", layout2x(root({node("ProjectNodeObjectData", "again", R"("FileData": {"Path": "self.json"})")}))));
+    ASSERT_TRUE(files.addText("ping.json", layout2x(root({node("ProjectNodeObjectData", "pong", R"("FileData": {"Path": "pong.json"})")}))));
+    ASSERT_TRUE(files.addText("pong.json", layout2x(root({node("ProjectNodeObjectData", "ping", R"("FileData": {"Path": "ping.json"})")}))));
     LogLines log;
     int called = 0;
     HZLayerJsonPreload::getInstance()->asyncPreload("self.json", nullptr, [&](const std::string&, void*) { ++called; });
@@ -134,14 +134,14 @@ TEST_F(PreloadTest, PagesTheCollectionMissesAreMadeOnTheMainThread) {
     // (ThreadSanitizer watches), and both tasks complete.
     std::string atlas = skeletontest::kAtlas;
     ASSERT_EQ(atlas.front(), '\n');
-    ASSERT_TRUE(files.text("tight.atlas", atlas.substr(1)));
+    ASSERT_TRUE(files.addText("tight.atlas", atlas.substr(1)));
     std::string missing = atlas;
     missing.replace(missing.find("page.png"), 8, "gone.png");
-    ASSERT_TRUE(files.text("gone.atlas", missing));
+    ASSERT_TRUE(files.addText("gone.atlas", missing));
     int called = 0;
     HZSkeletonDataCache* cache = HZSkeletonDataCache::getInstance();
     cache->addSkeletonDataAsync("pet.json", "tight.atlas", nullptr, [&](const std::string&, const std::string&, void*) { ++called; });
-    ASSERT_TRUE(files.text("pet2.json", skeletontest::kJson));
+    ASSERT_TRUE(files.addText("pet2.json", skeletontest::kJson));
     cache->addSkeletonDataAsync("pet2.json", "gone.atlas", nullptr, [&](const std::string&, const std::string&, void*) { ++called; });
     finish();
     EXPECT_EQ(called, 2);
@@ -154,8 +154,8 @@ TEST_F(PreloadTest, PagesTheCollectionMissesAreMadeOnTheMainThread) {
 }
 
 TEST_F(PreloadTest, TwoTasksInOneFrameCompleteEachWithItsCallback) {
-    ASSERT_TRUE(files.text("one.json", layout2x(root({node("SpriteObjectData", "r", R"("FileData": {"Path": "red.png"})")}))));
-    ASSERT_TRUE(files.text("two.json", layout2x(root({}))));
+    ASSERT_TRUE(files.addText("one.json", layout2x(root({node("SpriteObjectData", "r", R"("FileData": {"Path": "red.png"})")}))));
+    ASSERT_TRUE(files.addText("two.json", layout2x(root({}))));
     std::vector<std::string> order;
     HZLayerJsonPreload* preload = HZLayerJsonPreload::getInstance();
     preload->asyncPreload("one.json", nullptr, [&](const std::string& f, void*) { order.push_back("1:" + f); });
@@ -168,7 +168,7 @@ TEST_F(PreloadTest, TwoTasksInOneFrameCompleteEachWithItsCallback) {
 }
 
 TEST_F(PreloadTest, ManyTasksFromOneFrameAllBalance) {
-    ASSERT_TRUE(files.text("many.json", layout2x(root({node("SpriteObjectData", "r", R"("FileData": {"Path": "red.png"})")}))));
+    ASSERT_TRUE(files.addText("many.json", layout2x(root({node("SpriteObjectData", "r", R"("FileData": {"Path": "red.png"})")}))));
     int called = 0;
     for (int i = 0; i < 24; ++i)
         HZLayerJsonPreload::getInstance()->asyncPreload("many.json", nullptr, [&](const std::string&, void*) { ++called; });
@@ -180,10 +180,10 @@ TEST_F(PreloadTest, ManyTasksFromOneFrameAllBalance) {
 
 TEST_F(PreloadTest, TheSecondGenerationCollection) {
     std::filesystem::create_directories(files.path() + "fonts");
-    ASSERT_TRUE(files.picture("fonts/f.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
-    ASSERT_TRUE(files.picture("frame.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
-    ASSERT_TRUE(files.picture("hidden.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
-    ASSERT_TRUE(files.text("collect.json", layout2x(
+    ASSERT_TRUE(files.addPicture("fonts/f.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
+    ASSERT_TRUE(files.addPicture("frame.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
+    ASSERT_TRUE(files.addPicture("hidden.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
+    ASSERT_TRUE(files.addText("collect.json", layout2x(
         root({node("PanelObjectData", "bg", R"("FileData": {"Path": "blue.png"})"),
               node("SpriteObjectData", "editor", R"("EditorOnly": true, "FileData": {"Path": "hidden.png"})",
                    {node("SpriteObjectData", "under", R"("FileData": {"Path": "hidden.png"})")}),
@@ -210,8 +210,8 @@ TEST_F(PreloadTest, TheFirstGenerationCollection) {
         {"classname": "ImageView", "options": {"fileNameData": {"path": "red.png"}}},
         {"classname": "Button", "options": {"normalData": {"path": "blue.png"}, "pressedData": {"path": "red.png"}}},
         )" + skeleton + ", " + broken + "]}";
-    ASSERT_TRUE(files.text("plain1x.json", "{\"widgetTree\": " + tree + "}"));
-    ASSERT_TRUE(files.text("atlas1x.json", "{\"textures\": [\"a.plist\"], \"texturesPng\": [\"blue.png\"], \"widgetTree\": " + tree + "}"));
+    ASSERT_TRUE(files.addText("plain1x.json", "{\"widgetTree\": " + tree + "}"));
+    ASSERT_TRUE(files.addText("atlas1x.json", "{\"textures\": [\"a.plist\"], \"texturesPng\": [\"blue.png\"], \"widgetTree\": " + tree + "}"));
     PreloadJsonResourceInfo plain = collect("plain1x.json");
     EXPECT_EQ(plain.images, (std::set<std::string>{"blue.png", "page.png", "red.png"}));
     EXPECT_EQ(plain.skeletons, (std::map<std::string, std::string>{{"pet.json", "pet.atlas"}}));
@@ -222,8 +222,8 @@ TEST_F(PreloadTest, TheFirstGenerationCollection) {
 }
 
 TEST_F(PreloadTest, AtlasPagesFollowBlankLines) {
-    ASSERT_TRUE(files.picture("p1.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
-    ASSERT_TRUE(files.picture("p2.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
+    ASSERT_TRUE(files.addPicture("p1.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
+    ASSERT_TRUE(files.addPicture("p2.png", 2, 2, engine::Color4B(0, 0, 0, 255)));
     struct Case {
         const char* text;
         std::set<std::string> pages;
@@ -237,7 +237,7 @@ TEST_F(PreloadTest, AtlasPagesFollowBlankLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ASSERT_TRUE(files.text("t.atlas", c.text));
+        ASSERT_TRUE(files.addText("t.atlas", c.text));
         PreloadJsonResourceInfo info;
         HZLayerJsonPreload::parseAtlasFile("t.atlas", &info);
         EXPECT_EQ(info.images, c.pages);
@@ -265,7 +265,7 @@ TEST_F(PreloadTest, SkeletonsLoadThroughTheCacheAndCallBackWithBothFiles) {
     EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey(files.path() + "page.png"), nullptr);
 
     // A layout whose skeleton is cached already completes without a second reading.
-    ASSERT_TRUE(files.text("pet_layout.json", layout2x(root({node("KSSpineObjectData", "pet", R"("JsonFile": {"Path": "pet.json"})")}))));
+    ASSERT_TRUE(files.addText("pet_layout.json", layout2x(root({node("KSSpineObjectData", "pet", R"("JsonFile": {"Path": "pet.json"})")}))));
     bool done = false;
     HZLayerJsonPreload::getInstance()->asyncPreload("pet_layout.json", nullptr, [&](const std::string&, void*) { done = true; });
     finish();

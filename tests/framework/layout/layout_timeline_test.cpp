@@ -191,7 +191,7 @@ TEST_F(TimelineTest, FrameKindsAndTheirKeys) {
 }
 
 TEST_F(TimelineTest, ForeachNodeDescendantStopsAtNestedLayouts) {
-    ASSERT_TRUE(files.text("inner.json", layout2x(root({node("SpriteObjectData", "deep")}))));
+    ASSERT_TRUE(files.addText("inner.json", layout2x(root({node("SpriteObjectData", "deep")}))));
     HZLayerJson2x* layout = load2x(layout2x(root({
         node("PanelObjectData", "panel", "", {node("SpriteObjectData", "child")}),
         node("ProjectNodeObjectData", "nest", R"("FileData": {"Path": "inner.json"})"),
@@ -204,12 +204,12 @@ TEST_F(TimelineTest, ForeachNodeDescendantStopsAtNestedLayouts) {
 
 TEST_F(TimelineTest, NestedLayoutPlaybackWithTheEndCut) {
     // inner: "dot" (tag 9) moves 0 → 100 over frames 0..100, animation "hop" 20..80.
-    ASSERT_TRUE(files.text(
+    ASSERT_TRUE(files.addText(
         "inner.json",
         layout2x(root({node("SpriteObjectData", "dot", R"("ActionTag": 9)")}),
                  animation(100, "1.0", {positionTimeline(9, {{0, 0}, {100, 100}})},
                            R"([{"Name": "hop", "StartIndex": 20, "EndIndex": 80}])"))));
-    ASSERT_TRUE(files.text("still.json", layout2x(root({node("SpriteObjectData", "s")}))));
+    ASSERT_TRUE(files.addText("still.json", layout2x(root({node("SpriteObjectData", "s")}))));
     struct Case {
         const char* frame;
         int start;

@@ -9,7 +9,6 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Director.h"
@@ -17,7 +16,8 @@
 #include "engine/scene/nodes/RenderTexture.h"
 #include "framework/node/HZBase.h"
 #include "tests/support/Harness.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/PixelFrameTest.h"
+#include "tests/support/SearchFolder.h"
 
 namespace painttest {
 
@@ -76,35 +76,19 @@ private:
 //   half8.png  8 × 8 white at half alpha
 //   bar24.png  24 × 2 opaque white (shows the stamp's rotation)
 //   red6.png   6 × 6 opaque red, blue2.png 2 × 2 opaque blue (the two parts of a double pen)
-class PaintTest : public engine::test::HarnessTest {
+class PaintTest : public engine::test::PixelFrameTest<400> {
 protected:
-    engine::test::HarnessOptions options() const override {
-        engine::test::HarnessOptions o;
-        o.frameWidth = 400;
-        o.frameHeight = 400;
-        o.designWidth = 400;
-        o.designHeight = 400;
-        return o;
-    }
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
-        _savedPaths = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->addSearchPath(_folder.path(), true);
+        PixelFrameTest::SetUp();
         const engine::Color4B white(255, 255, 255, 255);
-        ASSERT_TRUE(writePicture("dot2.png", 2, 2, white));
-        ASSERT_TRUE(writePicture("square8.png", 8, 8, white));
-        ASSERT_TRUE(writePicture("half8.png", 8, 8, engine::Color4B(255, 255, 255, 128)));
-        ASSERT_TRUE(writePicture("bar24.png", 24, 2, white));
-        ASSERT_TRUE(writePicture("red6.png", 6, 6, engine::Color4B(255, 0, 0, 255)));
-        ASSERT_TRUE(writePicture("blue2.png", 2, 2, engine::Color4B(0, 0, 255, 255)));
+        ASSERT_TRUE(_folder.addPicture("dot2.png", 2, 2, white));
+        ASSERT_TRUE(_folder.addPicture("square8.png", 8, 8, white));
+        ASSERT_TRUE(_folder.addPicture("half8.png", 8, 8, engine::Color4B(255, 255, 255, 128)));
+        ASSERT_TRUE(_folder.addPicture("bar24.png", 24, 2, white));
+        ASSERT_TRUE(_folder.addPicture("red6.png", 6, 6, engine::Color4B(255, 0, 0, 255)));
+        ASSERT_TRUE(_folder.addPicture("blue2.png", 2, 2, engine::Color4B(0, 0, 255, 255)));
         HZBase::globalMovingTouchId = -1;
-        scene = engine::Scene::create();
-        harness().runScene(scene);
-    }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
-        HarnessTest::TearDown();
+        scene = show();
     }
 
     // Runs `draw` with `target` open, then flushes, as a canvas's endDraw does.
@@ -115,24 +99,10 @@ protected:
         engine::Director::getInstance()->getRenderer()->flush();
     }
 
-    bool writePicture(const std::string& name, int width, int height, const engine::Color4B& color) {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        for (size_t i = 0; i < pixels.size(); i += 4) {
-            pixels[i] = color.r;
-            pixels[i + 1] = color.g;
-            pixels[i + 2] = color.b;
-            pixels[i + 3] = color.a;
-        }
-        auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
-        return image->initWithRawData(pixels.data(), pixels.size(), width, height, 4, false) &&
-               image->saveToFile(_folder.path() + name);
-    }
-
     engine::Scene* scene = nullptr;
 
 private:
-    engine::test::TempFolder _folder;
-    std::vector<std::string> _savedPaths;
+    engine::test::SearchFolder _folder;
 };
 
 }  // namespace painttest

@@ -8,43 +8,31 @@
 #include <vector>
 
 #include "engine/base/Color.h"
-#include "engine/base/RefPtr.h"
-#include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PixelFrameTest.h"
+#include "tests/support/Pictures.h"
 
 namespace shadertest {
 
 using Rgba = std::array<float, 4>;  // 0..1
 
 // A 64 × 64 frame, one design point per pixel, black behind everything.
-class ShaderTest : public engine::test::HarnessTest {
+class ShaderTest : public engine::test::PixelFrameTest<64> {
 protected:
-    engine::test::HarnessOptions options() const override {
-        engine::test::HarnessOptions o;
-        o.frameWidth = 64;
-        o.frameHeight = 64;
-        o.designWidth = 64;
-        o.designHeight = 64;
-        return o;
-    }
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
-        scene = engine::Scene::create();
-        harness().runScene(scene);
+        PixelFrameTest::SetUp();
+        scene = show();
     }
     // A texture of `width` × `height` texels given row by row from the top (straight alpha,
     // premultiplied by the cache like any loaded picture).
     engine::Texture2D* texture(const std::vector<engine::Color4B>& texels, int width, int height,
                                const std::string& key) {
-        std::vector<uint8_t> px;
-        for (const engine::Color4B& c : texels) px.insert(px.end(), {c.r, c.g, c.b, c.a});
-        engine::RefPtr<engine::Image> image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
-        image->initWithRawData(px.data(), px.size(), width, height, 4, false);
-        return engine::TextureCache::getInstance()->addImage(image.get(), key);
+        return engine::test::cachedTexture(
+            engine::test::makeImage(width, height, [&](int x, int y) { return texels[static_cast<size_t>(y) * width + x]; }),
+            key);
     }
     engine::Texture2D* solid(const engine::Color4B& c) {
         return texture(std::vector<engine::Color4B>(64, c), 8, 8,

@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(GraySpriteTest, GrayFromTheStartAndSharingTheGrayProgram) {
-    ASSERT_TRUE(pictures.add("red.png", 8, 8, Color4B(255, 0, 0, 255)));
+    ASSERT_TRUE(pictures.addPicture("red.png", 8, 8, Color4B(255, 0, 0, 255)));
     HZSpriteShaderGray* a = HZSpriteShaderGray::create("red.png");
     HZSpriteShaderGray* b = HZSpriteShaderGray::create("red.png");
     ASSERT_TRUE(a && b);

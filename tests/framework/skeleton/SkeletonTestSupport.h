@@ -2,23 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/renderer/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "framework/skeleton/HZSkeletonAnimation.h"
 #include "framework/skeleton/HZSkeletonDataCache.h"
 #include "framework/skeleton/HZSlotTextureRegistry.h"
 #include "tests/support/Harness.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/SearchFolder.h"
 
 namespace skeletontest {
 
@@ -57,44 +53,14 @@ inline const char* kAtlas =
     "hat\n  rotate: false\n  xy: 32, 0\n  size: 16, 8\n  orig: 16, 8\n  offset: 0, 0\n  index: -1\n";
 
 // Files in a temporary folder that leads the search paths while the object lives.
-class Files {
+class Files : public engine::test::SearchFolder {
 public:
-    Files() {
-        _savedPaths = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->addSearchPath(_folder.path(), true);
-    }
-    ~Files() { engine::FileUtils::getInstance()->setSearchPaths(_savedPaths); }
-    Files(const Files&) = delete;
-    Files& operator=(const Files&) = delete;
-
-    bool text(const std::string& name, const std::string& contents) {
-        std::ofstream out(_folder.path() + name, std::ios::binary);
-        out << contents;
-        return static_cast<bool>(out);
-    }
-    bool picture(const std::string& name, int width, int height, const engine::Color4B& color) {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        for (size_t i = 0; i < pixels.size(); i += 4) {
-            pixels[i] = color.r;
-            pixels[i + 1] = color.g;
-            pixels[i + 2] = color.b;
-            pixels[i + 3] = color.a;
-        }
-        auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
-        if (!image->initWithRawData(pixels.data(), pixels.size(), width, height, 4, false)) return false;
-        return image->saveToFile(_folder.path() + name);
-    }
     // The fixture skeleton as "<name>.json" / "<name>.atlas" with its red page.
     void skeleton(const std::string& name = "pet") {
-        ASSERT_TRUE(text(name + ".json", kJson));
-        ASSERT_TRUE(text(name + ".atlas", kAtlas));
-        ASSERT_TRUE(picture("page.png", 64, 64, engine::Color4B(255, 0, 0, 255)));
+        ASSERT_TRUE(addText(name + ".json", kJson));
+        ASSERT_TRUE(addText(name + ".atlas", kAtlas));
+        ASSERT_TRUE(addPicture("page.png", 64, 64, engine::Color4B(255, 0, 0, 255)));
     }
-    const std::string& path() const { return _folder.path(); }
-
-private:
-    engine::test::TempFolder _folder;
-    std::vector<std::string> _savedPaths;
 };
 
 // Debug lines of the "HZUtils" tag while alive.

@@ -24,7 +24,7 @@ TEST_F(DataCacheTest, TheFirstAtlasWinsAndTheSecondIsNeverRead) {
 }
 
 TEST_F(DataCacheTest, FailuresLogOneLineAndStoreNothing) {
-    ASSERT_TRUE(files.text("broken.json", "{ not json"));
+    ASSERT_TRUE(files.addText("broken.json", "{ not json"));
     struct Case {
         const char* json;
         const char* atlas;
@@ -62,7 +62,7 @@ TEST_F(DataCacheTest, RemovalKeepsALiveNodePlayingAndTheNextCreateReadsAgain) {
 
 TEST_F(DataCacheTest, UnusedRemovalKeepsEntriesInUse) {
     HZSkeletonDataCache* cache = HZSkeletonDataCache::getInstance();
-    ASSERT_TRUE(files.text("toy.json", kJson));
+    ASSERT_TRUE(files.addText("toy.json", kJson));
     ASSERT_NE(cache->addSkeletonData("toy.json", "pet.atlas"), nullptr);
     HZSkeletonAnimation* node = addPet();
     ASSERT_NE(node, nullptr);
@@ -110,9 +110,9 @@ TEST_F(DataCacheTest, ParsedOnAWorkerFinishedOnTheMainThread) {
     // skeleton is stored all the same and that page's attachments draw nothing.
     std::string small = kAtlas;
     small.replace(small.find("page.png"), 8, "tiny.png");
-    ASSERT_TRUE(files.text("small.atlas", small));
-    ASSERT_TRUE(files.text("toy.json", kJson));
-    ASSERT_TRUE(files.picture("tiny.png", 32, 32, engine::Color4B(0, 0, 255, 255)));
+    ASSERT_TRUE(files.addText("small.atlas", small));
+    ASSERT_TRUE(files.addText("toy.json", kJson));
+    ASSERT_TRUE(files.addPicture("tiny.png", 32, 32, engine::Color4B(0, 0, 255, 255)));
     auto mismatched = HZSkeletonDataCache::parseSkeletonData("toy.json", "small.atlas");
     ASSERT_NE(mismatched, nullptr);
     cache->addParsedSkeletonData(std::move(mismatched));
@@ -184,7 +184,7 @@ TEST_F(DataCacheTest, ABadPageCostsOnlyItsOwnAttachments) {
 TEST_F(DataCacheTest, AWorkerAddsWhileTheMainThreadReads) {
     HZSkeletonDataCache* cache = HZSkeletonDataCache::getInstance();
     constexpr int kKeys = 12;
-    for (int i = 0; i < kKeys; ++i) ASSERT_TRUE(files.text("w" + std::to_string(i) + ".json", kJson));
+    for (int i = 0; i < kKeys; ++i) ASSERT_TRUE(files.addText("w" + std::to_string(i) + ".json", kJson));
     std::atomic<int> queued{0};
     std::atomic<bool> done{false};
     std::thread worker([&] {

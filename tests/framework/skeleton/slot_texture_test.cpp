@@ -38,8 +38,8 @@ void expectSameGeometry(const RegionAttachment& expected, const RegionAttachment
 using SlotTextureTest = SkeletonTest;
 
 TEST_F(SlotTextureTest, TwoReplacementsLeaveOnePairPerSlotInTheSetupGeometry) {
-    ASSERT_TRUE(files.picture("blue.png", 40, 20, engine::Color4B(0, 0, 255, 255)));
-    ASSERT_TRUE(files.picture("green.png", 10, 10, engine::Color4B(0, 255, 0, 255)));
+    ASSERT_TRUE(files.addPicture("blue.png", 40, 20, engine::Color4B(0, 0, 255, 255)));
+    ASSERT_TRUE(files.addPicture("green.png", 10, 10, engine::Color4B(0, 255, 0, 255)));
     HZSkeletonAnimation* node = addPet();
     ASSERT_NE(node, nullptr);
     const RegionAttachment* setup = shown(node, "hat");
@@ -64,7 +64,7 @@ TEST_F(SlotTextureTest, TwoReplacementsLeaveOnePairPerSlotInTheSetupGeometry) {
 // Without a setup-pose attachment the geometry comes from what the slot shows, which on the
 // second replacement is the generated attachment about to be disposed.
 TEST_F(SlotTextureTest, WithoutSetupAttachmentTheCurrentOneGivesTheGeometryEvenWhenGenerated) {
-    ASSERT_TRUE(files.picture("blue.png", 40, 20, engine::Color4B(0, 0, 255, 255)));
+    ASSERT_TRUE(files.addPicture("blue.png", 40, 20, engine::Color4B(0, 0, 255, 255)));
     HZSkeletonAnimation* node = addPet();
     ASSERT_NE(node, nullptr);
     node->setSlotTexture("cloth", "blue.png");  // shows nothing: no geometry to take
@@ -82,7 +82,7 @@ TEST_F(SlotTextureTest, WithoutSetupAttachmentTheCurrentOneGivesTheGeometryEvenW
 }
 
 TEST_F(SlotTextureTest, TheRegistryBeatsTheFile) {
-    ASSERT_TRUE(files.picture("shirt.png", 8, 8, engine::Color4B(0, 0, 255, 255)));
+    ASSERT_TRUE(files.addPicture("shirt.png", 8, 8, engine::Color4B(0, 0, 255, 255)));
     HZSkeletonAnimation* node = addPet();
     ASSERT_NE(node, nullptr);
     engine::Texture2D* stand = engine::TextureCache::getInstance()->addImage("page.png");
@@ -94,7 +94,7 @@ TEST_F(SlotTextureTest, TheRegistryBeatsTheFile) {
     EXPECT_EQ(shownTexture(node, "hat"), stand);
 
     // By texture: registered for the call only.
-    ASSERT_TRUE(files.picture("other.png", 8, 8, engine::Color4B(0, 255, 0, 255)));
+    ASSERT_TRUE(files.addPicture("other.png", 8, 8, engine::Color4B(0, 255, 0, 255)));
     engine::Texture2D* other = engine::TextureCache::getInstance()->addImage("other.png");
     node->setSlotTexture("body", other);
     EXPECT_EQ(shownTexture(node, "body"), other);
@@ -128,7 +128,7 @@ TEST_F(SlotTextureTest, ALongPathIsKeptWhole) {
     std::filesystem::create_directories(files.path() + folder);
     const std::string path = folder + "/pic.png";
     ASSERT_GT(path.size(), 512u);
-    ASSERT_TRUE(files.picture(path, 4, 4, engine::Color4B(0, 255, 0, 255)));
+    ASSERT_TRUE(files.addPicture(path, 4, 4, engine::Color4B(0, 255, 0, 255)));
     HZSkeletonAnimation* node = addPet();
     ASSERT_NE(node, nullptr);
     node->setSlotTexture("hat", path);
@@ -138,7 +138,7 @@ TEST_F(SlotTextureTest, ALongPathIsKeptWhole) {
 
 // The replaced slot shows the new picture where the old one was.
 TEST_F(SlotTextureTest, TheReplacedSlotDrawsTheNewPicture) {
-    ASSERT_TRUE(files.picture("blue.png", 40, 20, engine::Color4B(0, 0, 255, 255)));
+    ASSERT_TRUE(files.addPicture("blue.png", 40, 20, engine::Color4B(0, 0, 255, 255)));
     HZSkeletonAnimation* node = addPet(engine::Vec2(300, 300));
     ASSERT_NE(node, nullptr);
     node->setScale(4.0f);

@@ -7,38 +7,25 @@
 #include "framework/widgets/HZSprite3D.h"
 #include "tests/engine/sprite3d/ModelFixture.h"
 #include "tests/support/Harness.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/PixelFrameTest.h"
+#include "tests/support/SearchFolder.h"
 
 using engine::Rect;
 using engine::Vec2;
 
 namespace {
 
-class HZSprite3DTest : public engine::test::HarnessTest {
+class HZSprite3DTest : public engine::test::PixelFrameTest<200> {
 protected:
-    engine::test::HarnessOptions options() const override {
-        engine::test::HarnessOptions o;
-        o.frameWidth = o.frameHeight = 200;
-        o.designWidth = o.designHeight = 200;
-        return o;
-    }
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
-        _paths = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->addSearchPath(folder.path(), true);
+        PixelFrameTest::SetUp();
         ASSERT_TRUE(sprite3dtest::writeModel(folder.path() + "boxes.gltf", sprite3dtest::twoBoxes()));
         ASSERT_TRUE(sprite3dtest::writeModel(folder.path() + "moves.gltf", sprite3dtest::twoBoxes()));
-        scene = engine::Scene::create();
-        harness().runScene(scene);
+        scene = show();
         model = HZSprite3D::create("boxes.gltf");
         ASSERT_NE(model, nullptr);
         model->setPosition(Vec2(100, 100));
         scene->addChild(model);
-    }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setSearchPaths(_paths);
-        HarnessTest::TearDown();
     }
     bool contains(const Vec2& point) {
         auto touch = engine::RefPtr<engine::Touch>::adopt(new engine::Touch());
@@ -46,12 +33,9 @@ protected:
         touch->setTouchInfo(0, point, Vec2(point.x, 200 - point.y));
         return model->containsTouchLocation(touch.get());
     }
-    engine::test::TempFolder folder;
+    engine::test::SearchFolder folder;
     engine::Scene* scene = nullptr;
     HZSprite3D* model = nullptr;
-
-private:
-    std::vector<std::string> _paths;
 };
 
 TEST_F(HZSprite3DTest, CreationRecordsTheModelAndItsSize) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,8 +10,6 @@
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -20,44 +17,11 @@
 #include "framework/node/HZBase.h"
 #include "tests/support/Harness.h"
 #include "tests/support/PixelFrameTest.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/SearchFolder.h"
 
 namespace spritetest {
 
-// Solid-colour PNG files written into a temporary folder that leads the search paths while
-// the object lives.
-class PictureFolder {
-public:
-    PictureFolder() {
-        _savedPaths = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->addSearchPath(_folder.path(), true);
-    }
-    ~PictureFolder() { engine::FileUtils::getInstance()->setSearchPaths(_savedPaths); }
-    PictureFolder(const PictureFolder&) = delete;
-    PictureFolder& operator=(const PictureFolder&) = delete;
-
-    // Writes `name` (sub-folders made as needed); false when the file cannot be written.
-    bool add(const std::string& name, int width, int height, const engine::Color4B& color) {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        for (size_t i = 0; i < pixels.size(); i += 4) {
-            pixels[i] = color.r;
-            pixels[i + 1] = color.g;
-            pixels[i + 2] = color.b;
-            pixels[i + 3] = color.a;
-        }
-        auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
-        if (!image->initWithRawData(pixels.data(), pixels.size(), width, height, 4, false)) return false;
-        const std::string full = _folder.path() + name;
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ignored);
-        return image->saveToFile(full);
-    }
-    const std::string& path() const { return _folder.path(); }
-
-private:
-    engine::test::TempFolder _folder;
-    std::vector<std::string> _savedPaths;
-};
+using PictureFolder = engine::test::SearchFolder;
 
 // A mono 16-bit PCM WAV file of `seconds` of a quiet tone; false when it cannot be written.
 inline bool writeWav(const std::string& path, double seconds) {
@@ -115,13 +79,13 @@ class SceneTest : public engine::test::PixelFrameTest<400> {
 protected:
     void SetUp() override {
         PixelFrameTest::SetUp();
-        ASSERT_TRUE(pictures.add("base/none.png", 2, 2, kGray));
-        ASSERT_TRUE(pictures.add("pic.png", 40, 30, kRed));
-        ASSERT_TRUE(pictures.add("pic_s.png", 40, 30, kGreen));
-        ASSERT_TRUE(pictures.add("pic_d.png", 40, 30, kBlue));
-        ASSERT_TRUE(pictures.add("other.png", 50, 20, kYellow));
-        ASSERT_TRUE(pictures.add("a.png", 64, 32, kWhite));
-        ASSERT_TRUE(pictures.add("big.png", 80, 60, kGreen));
+        ASSERT_TRUE(pictures.addPicture("base/none.png", 2, 2, kGray));
+        ASSERT_TRUE(pictures.addPicture("pic.png", 40, 30, kRed));
+        ASSERT_TRUE(pictures.addPicture("pic_s.png", 40, 30, kGreen));
+        ASSERT_TRUE(pictures.addPicture("pic_d.png", 40, 30, kBlue));
+        ASSERT_TRUE(pictures.addPicture("other.png", 50, 20, kYellow));
+        ASSERT_TRUE(pictures.addPicture("a.png", 64, 32, kWhite));
+        ASSERT_TRUE(pictures.addPicture("big.png", 80, 60, kGreen));
         HZBase::globalMovingTouchId = -1;
         engine::Director::getInstance()->setClearColor(engine::Color4F(0, 0, 0, 1));
         scene = show();

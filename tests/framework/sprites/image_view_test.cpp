@@ -132,7 +132,7 @@ TEST_F(ImageViewTest, SelectedLookKeepsTheBox) {
     HZSpriteImageView* view = HZSpriteImageView::create("pic.png");
     ASSERT_NE(view, nullptr);
     view->keepContentSize(true);
-    ASSERT_TRUE(pictures.add("pic_b.png", 80, 60, spritetest::kBlue));
+    ASSERT_TRUE(pictures.addPicture("pic_b.png", 80, 60, spritetest::kBlue));
     view->setSelectedSpriteSuffix("_b", "", false);
     view->setIsSelected(true);
     EXPECT_EQ(shown(view->getScale9Sprite()->getTexture()), "pic_b.png");

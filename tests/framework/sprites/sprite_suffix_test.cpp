@@ -127,7 +127,7 @@ TEST_F(SpriteSuffixTest, SuffixChangesWithoutAFileChangeNothing) {
 }
 
 TEST_F(SpriteSuffixTest, AnExtraStringFollowsTheSuffix) {
-    ASSERT_TRUE(pictures.add("pic_s2.png", 10, 10, spritetest::kBlue));
+    ASSERT_TRUE(pictures.addPicture("pic_s2.png", 10, 10, spritetest::kBlue));
     HZSprite* sprite = addSprite("pic.png");
     ASSERT_NE(sprite, nullptr);
     sprite->setSelectedSpriteSuffix("_s", "2", false);

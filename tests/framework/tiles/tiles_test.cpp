@@ -17,27 +17,16 @@ using engine::Vec2;
 
 namespace {
 
-class TilesTest : public engine::test::HarnessTest {
+class TilesTest : public engine::test::PixelFrameTest<128> {
 protected:
-    engine::test::HarnessOptions options() const override {
-        engine::test::HarnessOptions o;
-        o.frameWidth = o.frameHeight = 128;
-        o.designWidth = o.designHeight = 128;
-        return o;
-    }
     void SetUp() override {
-        HarnessTest::SetUp();
-        ASSERT_TRUE(harness().ok());
-        scene = engine::Scene::create();
-        harness().runScene(scene);
+        PixelFrameTest::SetUp();
+        scene = show();
     }
     // An 8 × 8 picture: left half red, right half blue.
     bool writeHalves(const std::string& name) {
-        std::vector<uint8_t> px;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) px.insert(px.end(), {uint8_t(x < 4 ? 255 : 0), 0, uint8_t(x < 4 ? 0 : 255), 255});
-        auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
-        return image->initWithRawData(px.data(), px.size(), 8, 8, 4, false) && image->saveToFile(pictures.path() + name);
+        return engine::test::makeImage(8, 8, [](int x, int) { return x < 4 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); })
+            ->saveToFile(pictures.path() + name);
     }
     static bool isRed(const Color4B& c) { return c.r > 200 && c.b < 50; }
     static bool isBlue(const Color4B& c) { return c.b > 200 && c.r < 50; }
@@ -47,7 +36,7 @@ protected:
 };
 
 TEST_F(TilesTest, AGridOfScaledCopies) {
-    ASSERT_TRUE(pictures.add("tile.png", 10, 20, Color4B(0, 200, 0, 255)));
+    ASSERT_TRUE(pictures.addPicture("tile.png", 10, 20, Color4B(0, 200, 0, 255)));
     HZLayerTile* layer = HZLayerTile::create("tile.png", 2.0f, 3, 2);
     ASSERT_NE(layer, nullptr);
     EXPECT_FLOAT_EQ(layer->getOneTileWidth(), 20.0f);
@@ -88,7 +77,7 @@ TEST_F(TilesTest, AGridOfScaledCopies) {
 }
 
 TEST_F(TilesTest, NoGridFromNothing) {
-    ASSERT_TRUE(pictures.add("tile.png", 10, 20, Color4B(0, 200, 0, 255)));
+    ASSERT_TRUE(pictures.addPicture("tile.png", 10, 20, Color4B(0, 200, 0, 255)));
     EXPECT_EQ(HZLayerTile::create("missing.png", 1.0f, 2, 2), nullptr);
     EXPECT_EQ(HZLayerTile::create("tile.png", 1.0f, 0, 2), nullptr);
     EXPECT_EQ(HZLayerTile::create("tile.png", 1.0f, 2, -1), nullptr);
@@ -118,10 +107,10 @@ class AniTest : public TilesTest {
 protected:
     void SetUp() override {
         TilesTest::SetUp();
-        ASSERT_TRUE(pictures.add("rest.png", 4, 4, Color4B(255, 255, 255, 255)));
-        ASSERT_TRUE(pictures.add("run_01.png", 4, 4, Color4B(255, 0, 0, 255)));
-        ASSERT_TRUE(pictures.add("run_02.png", 4, 4, Color4B(0, 255, 0, 255)));
-        ASSERT_TRUE(pictures.add("run_03.png", 4, 4, Color4B(0, 0, 255, 255)));
+        ASSERT_TRUE(pictures.addPicture("rest.png", 4, 4, Color4B(255, 255, 255, 255)));
+        ASSERT_TRUE(pictures.addPicture("run_01.png", 4, 4, Color4B(255, 0, 0, 255)));
+        ASSERT_TRUE(pictures.addPicture("run_02.png", 4, 4, Color4B(0, 255, 0, 255)));
+        ASSERT_TRUE(pictures.addPicture("run_03.png", 4, 4, Color4B(0, 0, 255, 255)));
         ani = HZSpriteAni::create("rest.png");
         ASSERT_NE(ani, nullptr);
         scene->addChild(ani);

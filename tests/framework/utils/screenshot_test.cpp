@@ -16,6 +16,7 @@
 #include "framework/platform/HZUtils.h"
 #include "tests/framework/utils/UtilsTestSupport.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -27,10 +28,7 @@ using engine::Texture2D;
 using engine::TextureCache;
 using engine::Vec2;
 
-bool near(const Color4B& a, const Color4B& b, int tolerance = 2) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
-}
+using engine::test::near;
 
 ::testing::AssertionResult pixelIs(const Image* image, int x, int y, const Color4B& expected, int tolerance = 2) {
     Color4B got = image->getPixel(x, y);

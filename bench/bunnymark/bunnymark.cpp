@@ -7,6 +7,7 @@
 // Prints "RESULT tamvo N=<n> ms=<mean ms per frame>" like the peers. Without a PNG the
 // sprite's pixels are made here (the same picture the peers' generator writes).
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -83,11 +84,13 @@ private:
         return TextureCache::getInstance()->addImage(image.get(), "bunnymark-sprite");
     }
 
-    // Window pixels (top-left corner, y down) to the scene's points (y up).
+    // Window pixels (top-left corner, y down) to the scene's points (y up), on whole pixels as
+    // a 2D game places unscaled art (the peers sample their sprite nearest, at any position).
     void place() {
+        constexpr float top = static_cast<float>(bunnymark::kHeight - bunnymark::kSize);
         for (size_t i = 0; i < _bunnies.size(); ++i) {
             const bunnymark::Bunny& b = _bunnies[i];
-            _sprites[i]->setPosition(b.x, static_cast<float>(bunnymark::kHeight - bunnymark::kSize) - b.y);
+            _sprites[i]->setPosition(std::nearbyint(b.x), top - std::nearbyint(b.y));
         }
     }
 

@@ -71,6 +71,11 @@ inline void moveBunnies(std::vector<Bunny>& bunnies) {
     }
 }
 
+// The whole pixel nearest to a coordinate of the workload (coordinates are never negative).
+inline float wholePixel(float v) {
+    return static_cast<float>(static_cast<int>(v + 0.5f));
+}
+
 // The sprite picture, RGBA with straight alpha, rows from the top: a soft-edged body with two
 // ears on a transparent background (the peers' generator writes the same pixels to a PNG).
 inline std::vector<uint8_t> bunnyPixels() {

@@ -90,7 +90,7 @@ private:
         constexpr float top = static_cast<float>(bunnymark::kHeight - bunnymark::kSize);
         for (size_t i = 0; i < _bunnies.size(); ++i) {
             const bunnymark::Bunny& b = _bunnies[i];
-            _sprites[i]->setPosition(std::nearbyint(b.x), top - std::nearbyint(b.y));
+            _sprites[i]->setPosition(bunnymark::wholePixel(b.x), top - bunnymark::wholePixel(b.y));
         }
     }
 

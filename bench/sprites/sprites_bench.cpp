@@ -210,7 +210,7 @@ public:
         bunnymark::moveBunnies(_bunnies);
         constexpr float top = static_cast<float>(bunnymark::kHeight - bunnymark::kSize);
         for (size_t i = 0; i < _sprites.size(); ++i) {
-            _sprites[i]->setPosition(std::nearbyint(_bunnies[i].x), top - std::nearbyint(_bunnies[i].y));
+            _sprites[i]->setPosition(bunnymark::wholePixel(_bunnies[i].x), top - bunnymark::wholePixel(_bunnies[i].y));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "engine/scene/nodes/Sprite.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/base/Autorelease.h"
@@ -17,8 +18,11 @@ namespace engine {
 namespace {
 constexpr const char* kTag = "Sprite";
 
+// Inline arithmetic: this runs for every sprite drawn.
 bool isWhole(float v) {
-    return std::floor(v) == v;
+    const float a = std::fabs(v);
+    if (!(a < 8388608.0f)) return a >= 8388608.0f;  // from 2^23 on every float is whole; NaN is not
+    return v == static_cast<float>(static_cast<int32_t>(v));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -195,6 +196,7 @@ void Renderer::resetFrameStorage() {
     _frameQuadCommands.reset();
     _frameTriangleCommands.reset();
     _frameCustomCommands.reset();
+    _lastQuads = nullptr;
 }
 
 CustomCommand* Renderer::allocateCustomCommand() {
@@ -298,6 +300,14 @@ void Renderer::executeCommand(RenderCommand* command, int depth) {
     }
 }
 
+V3F_C4B_T2F* Renderer::batchVertices() {
+    if (_directVerts) {
+        std::memcpy(_verts.data(), _directVerts, sizeof(V3F_C4B_T2F) * static_cast<size_t>(_vertCount));
+        _directVerts = nullptr;
+    }
+    return _verts.data();
+}
+
 void Renderer::batchTriangles(TrianglesCommand* command) {
     const Triangles& tris = command->getTriangles();
     if (!tris.verts || tris.vertCount <= 0) return;
@@ -307,6 +317,7 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
     const bool identity = command->isModelViewIdentity();
 
     if (command->getType() == RenderCommand::Type::Quad) {
+        const bool aligned = static_cast<QuadCommand*>(command)->isPixelAligned();
         const V3F_C4B_T2F* src = tris.verts;
         int quadsLeft = tris.vertCount / 4;
         while (quadsLeft > 0) {
@@ -316,11 +327,13 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
                 continue;
             }
             int n = std::min(room, quadsLeft);
-            V3F_C4B_T2F* dst = _verts.data() + _vertCount;
-            if (identity) {
-                std::memcpy(dst, src, sizeof(V3F_C4B_T2F) * 4 * n);
+            _batchPixelAligned = (_vertCount == 0 || _batchPixelAligned) && aligned;
+            if (identity && _vertCount == 0) {
+                _directVerts = src;  // uploaded from here unless another command joins
+            } else if (identity) {
+                std::memcpy(batchVertices() + _vertCount, src, sizeof(V3F_C4B_T2F) * 4 * n);
             } else {
-                transformVertices(src, 4 * n, modelView, dst);
+                transformVertices(src, 4 * n, modelView, batchVertices() + _vertCount);
             }
             if (!_quadsOnly) writeQuadIndices(_indices.data() + _indexCount, static_cast<uint32_t>(_vertCount), n);
             _vertCount += 4 * n;
@@ -352,7 +365,8 @@ void Renderer::batchTriangles(TrianglesCommand* command) {
         _quadsOnly = false;
         writeQuadIndices(_indices.data(), 0, _vertCount / 4);
     }
-    V3F_C4B_T2F* dst = _verts.data() + _vertCount;
+    _batchPixelAligned = false;
+    V3F_C4B_T2F* dst = batchVertices() + _vertCount;
     if (identity) {
         std::memcpy(dst, tris.verts, sizeof(V3F_C4B_T2F) * tris.vertCount);
     } else {
@@ -403,6 +417,8 @@ void Renderer::setBufferUpload(BufferUpload mode) {
 void Renderer::drawBatch() {
     TrianglesCommand* material = _batchMaterial;
     _batchMaterial = nullptr;
+    const V3F_C4B_T2F* verts = _directVerts ? _directVerts : _verts.data();
+    _directVerts = nullptr;
     if (!material || _indexCount == 0) {
         _vertCount = 0;
         _indexCount = 0;
@@ -415,9 +431,9 @@ void Renderer::drawBatch() {
     const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(sizeof(uint16_t) * _indexCount);
     GLStateCache::bindArrayBuffer(_vbo);
     if (_upload == BufferUpload::Orphan) {
-        glBufferData(GL_ARRAY_BUFFER, vertBytes, _verts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, vertBytes, verts, GL_STREAM_DRAW);
     } else {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vertBytes, _verts.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertBytes, verts);
     }
     if (_quadsOnly) {
         GLStateCache::bindElementBuffer(_quadIbo);
@@ -447,12 +463,50 @@ void Renderer::drawBatch() {
     glVertexAttribPointer(GLProgram::kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
 
+    // Nearest filtering for a pixel-aligned batch, the texture's own filters again afterwards.
+    GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
+    const bool nearest = _batchPixelAligned && material->getTextureName() != 0 && batchMapsTexelsToPixels();
+    if (nearest) {
+        GLStateCache::activeTexture(0);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        if (minFilter != GL_NEAREST) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        if (magFilter != GL_NEAREST) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    _batchPixelAligned = false;
+
     glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_SHORT, nullptr);
+    if (nearest) {
+        if (minFilter != GL_NEAREST) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        if (magFilter != GL_NEAREST) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    }
     ++_stats.drawCalls;
+    if (nearest) ++_stats.nearestDrawCalls;
     _stats.vertices += static_cast<uint32_t>(_vertCount);
     _vertCount = 0;
     _indexCount = 0;
     _quadsOnly = true;
+}
+
+bool Renderer::batchMapsTexelsToPixels() {
+    // An orthographic projection whose world unit is one pixel of the viewport, with world
+    // whole numbers on pixel corners. Differences of a thousandth of a pixel are rounding.
+    const float* p = getProjection().m;
+    if (p[1] != 0.0f || p[2] != 0.0f || p[3] != 0.0f || p[4] != 0.0f || p[6] != 0.0f || p[7] != 0.0f || p[8] != 0.0f ||
+        p[9] != 0.0f || p[11] != 0.0f || p[15] != 1.0f) {
+        return false;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0) return false;
+    constexpr double kTolerance = 1e-3;
+    auto near = [](double a, double b) { return std::fabs(a - b) < kTolerance; };
+    auto whole = [&near](double v) { return near(v, std::nearbyint(v)); };
+    const double halfW = viewport[2] * 0.5, halfH = viewport[3] * 0.5;
+    const double scaleX = p[0] * halfW, scaleY = p[5] * halfH;
+    const double originX = (p[12] + 1.0) * halfW + viewport[0];
+    const double originY = (p[13] + 1.0) * halfH + viewport[1];
+    return near(std::fabs(scaleX), 1.0) && near(std::fabs(scaleY), 1.0) && whole(originX) && whole(originY);
 }
 
 void Renderer::discardQueues() {
@@ -463,6 +517,8 @@ void Renderer::discardQueues() {
     for (auto& queue : _queues) queue.clear();
     _groupStack.clear();
     _batchMaterial = nullptr;
+    _directVerts = nullptr;
+    _batchPixelAligned = false;
     _vertCount = 0;
     _indexCount = 0;
     _quadsOnly = true;

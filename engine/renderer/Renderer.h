@@ -31,8 +31,9 @@ class Renderer {
 public:
     struct FrameStats {
         uint32_t drawCalls = 0;
-        uint32_t vertices = 0;  // vertices sent by draw calls
-        uint32_t commands = 0;  // commands executed, groups included
+        uint32_t vertices = 0;          // vertices sent by draw calls
+        uint32_t commands = 0;          // commands executed, groups included
+        uint32_t nearestDrawCalls = 0;  // of drawCalls: pixel-aligned batches sampled nearest
     };
 
     // How the dynamic buffers receive each batch (both are correct; speed differs by driver).
@@ -129,14 +130,31 @@ public:
 
     // Queues `count` quads (node space, taken to world space by `modelView`), copied into
     // frame storage. The common draw of sprites, layers, labels and tiles.
+    //
+    // Quads queued right after quads of the same material and global order become part of the
+    // same command (nothing else can come between them), so a scene of ten thousand sprites
+    // is a handful of commands whose geometry is uploaded from where it was written.
+    //
+    // `pixelAligned` is the caller's word that each quad, in world space, has its corners on
+    // whole units with one texel per unit, and that its program samples only the texel under
+    // each fragment. When the projection and viewport also put world units 1:1 on whole
+    // pixels, every fragment centre is a texel centre, where linear filtering gives exactly the
+    // texel: such batches are drawn with nearest filtering, which software rasterisers do
+    // faster, and the picture does not change.
     void addQuads(float globalOrder, uint32_t textureName, GLProgramState* programState, const BlendFunc& blendFunc,
-                  const V3F_C4B_T2F_Quad* quads, int count, const Mat4& modelView) {
+                  const V3F_C4B_T2F_Quad* quads, int count, const Mat4& modelView, bool pixelAligned = false) {
         if (!quads || count <= 0) return;
         V3F_C4B_T2F_Quad* world = allocateQuads(count);
         transformQuads(quads, count, modelView, world);
+        if (QuadCommand* last = appendableQuads(globalOrder, textureName, programState, blendFunc, world)) {
+            last->appendQuads(count, pixelAligned);
+            return;
+        }
         QuadCommand* command = allocateQuadCommand();
         command->initWorldSpace(globalOrder, textureName, programState, blendFunc, world, count);
+        command->setPixelAligned(pixelAligned);
         addCommand(command);
+        _lastQuads = command;
     }
     // Queues indexed triangles (node space, taken to world space by `modelView`), vertices
     // and indices copied into frame storage.
@@ -153,6 +171,25 @@ public:
     bool isRendering() const { return _executing > 0; }
 
 private:
+    // The quad command queued last, when it is still the last command of the current queue,
+    // has the material and order given, holds world-space quads and ends where `next` starts.
+    QuadCommand* appendableQuads(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                                 const BlendFunc& blendFunc, const V3F_C4B_T2F_Quad* next) const {
+        QuadCommand* last = _lastQuads;
+        if (!last || last->getQuads() + last->getQuadCount() != next) return nullptr;
+        const std::vector<RenderCommand*>& queue = _queues[getCurrentRenderQueueId()];
+        if (queue.empty() || queue.back() != last) return nullptr;
+        if (last->getGlobalOrder() != globalOrder || last->getTextureName() != textureName ||
+            last->getProgramState() != programState || !(last->getBlendFunc() == blendFunc) ||
+            !last->isModelViewIdentity()) {
+            return nullptr;
+        }
+        return last;
+    }
+    // The batch's vertices: uploaded from the command's own storage while one command fills
+    // the batch, copied into _verts when a second one joins.
+    V3F_C4B_T2F* batchVertices();
+    bool batchMapsTexelsToPixels();
     void executeQueued();
     void visitQueue(int queueId, int depth);
     void executeCommand(RenderCommand* command, int depth);
@@ -174,8 +211,12 @@ private:
     std::vector<ScissorState> _scissorStack;
     std::vector<std::vector<ScissorState>> _suspendedScissors;
 
-    // The batch being built: geometry already in world space.
+    // The batch being built: geometry already in world space, in _verts or, while it comes
+    // from one command, at _directVerts.
     std::vector<V3F_C4B_T2F> _verts;
+    const V3F_C4B_T2F* _directVerts = nullptr;
+    bool _batchPixelAligned = false;
+    QuadCommand* _lastQuads = nullptr;
     std::vector<uint16_t> _indices;
     int _vertCount = 0;
     int _indexCount = 0;
@@ -189,7 +230,9 @@ private:
     BufferUpload _upload = BufferUpload::Orphan;
     bool _buffersAllocated = false;
 
-    FramePool<V3F_C4B_T2F_Quad, 4096> _frameQuads;
+    // A block holds one full batch of quads, so a long run of sprites fills whole batches from
+    // single commands.
+    FramePool<V3F_C4B_T2F_Quad, kMaxBatchVertices / 4> _frameQuads;
     FramePool<V3F_C4B_T2F, 16384> _frameVertices;
     FramePool<uint16_t, 32768> _frameIndices;
     FramePool<QuadCommand, 1024> _frameQuadCommands;

@@ -57,6 +57,7 @@ void QuadCommand::init(float globalOrder, uint32_t textureName, GLProgramState* 
     _identity = modelView.isIdentity();
     _quads = quads;
     _quadCount = quads ? quadCount : 0;
+    _pixelAligned = false;
     _triangles.verts = reinterpret_cast<V3F_C4B_T2F*>(quads);
     _triangles.vertCount = _quadCount * 4;
     _triangles.indices = nullptr;
@@ -69,10 +70,19 @@ void QuadCommand::initWorldSpace(float globalOrder, uint32_t textureName, GLProg
     _identity = true;  // the model-view matrix is not read
     _quads = quads;
     _quadCount = quads ? quadCount : 0;
+    _pixelAligned = false;
     _triangles.verts = reinterpret_cast<V3F_C4B_T2F*>(quads);
     _triangles.vertCount = _quadCount * 4;
     _triangles.indices = nullptr;
     _triangles.indexCount = _quadCount * 6;
+}
+
+void QuadCommand::appendQuads(int count, bool pixelAligned) {
+    if (!_quads || count <= 0) return;
+    _quadCount += count;
+    _triangles.vertCount = _quadCount * 4;
+    _triangles.indexCount = _quadCount * 6;
+    _pixelAligned = _pixelAligned && pixelAligned;
 }
 
 }  // namespace engine

@@ -66,9 +66,19 @@ public:
     V3F_C4B_T2F_Quad* getQuads() const { return _quads; }
     int getQuadCount() const { return _quadCount; }
 
+    // Every quad covers whole pixels with one texel each and its program samples only the
+    // texel under each fragment (see Renderer::addQuads). Cleared by init…().
+    bool isPixelAligned() const { return _pixelAligned; }
+    void setPixelAligned(bool aligned) { _pixelAligned = aligned; }
+
+    // Takes in the `count` quads stored right after this command's quads (the renderer merges
+    // consecutive draws of one material this way).
+    void appendQuads(int count, bool pixelAligned);
+
 private:
     V3F_C4B_T2F_Quad* _quads = nullptr;
     int _quadCount = 0;
+    bool _pixelAligned = false;
 };
 
 }  // namespace engine

@@ -25,12 +25,53 @@ inline void transformVertices(const V3F_C4B_T2F* in, int count, const Mat4& m, V
     }
 }
 
+// True when `m` only moves, turns, scales and skews in the x-y plane and moves along z: the
+// transform of every 2D node. Then x' = m0 x + m4 y + m12, y' = m1 x + m5 y + m13 and
+// z' = z + m14; the general formulas add only exact zeros to these, so both give the same bits.
+inline bool isAffine2D(const Mat4& m) {
+    const float* k = m.m;
+    return k[2] == 0.0f && k[3] == 0.0f && k[6] == 0.0f && k[7] == 0.0f && k[8] == 0.0f && k[9] == 0.0f &&
+           k[10] == 1.0f && k[11] == 0.0f && k[15] == 1.0f;
+}
+
+// `a` * `b` (apply `b` first), with the short form when both are 2D affine. `out` may not be
+// `a` or `b`.
+inline void multiplyTransforms(const Mat4& a, const Mat4& b, Mat4* out) {
+    if (!isAffine2D(a) || !isAffine2D(b)) {
+        *out = a * b;
+        return;
+    }
+    const float* x = a.m;
+    const float* y = b.m;
+    float* r = out->m;
+    r[0] = x[0] * y[0] + x[4] * y[1];
+    r[1] = x[1] * y[0] + x[5] * y[1];
+    r[4] = x[0] * y[4] + x[4] * y[5];
+    r[5] = x[1] * y[4] + x[5] * y[5];
+    r[12] = x[0] * y[12] + x[4] * y[13] + x[12];
+    r[13] = x[1] * y[12] + x[5] * y[13] + x[13];
+    r[14] = y[14] + x[14];
+    r[2] = r[3] = r[6] = r[7] = r[8] = r[9] = r[11] = 0.0f;
+    r[10] = r[15] = 1.0f;
+}
+
 inline void transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out) {
-    for (int q = 0; q < count; ++q) {
-        transformVertices(&in[q].tl, 1, m, &out[q].tl);
-        transformVertices(&in[q].bl, 1, m, &out[q].bl);
-        transformVertices(&in[q].tr, 1, m, &out[q].tr);
-        transformVertices(&in[q].br, 1, m, &out[q].br);
+    if (!isAffine2D(m)) {
+        transformVertices(&in[0].tl, 4 * count, m, &out[0].tl);
+        return;
+    }
+    const float a = m.m[0], b = m.m[1], c = m.m[4], d = m.m[5], tx = m.m[12], ty = m.m[13], tz = m.m[14];
+    const V3F_C4B_T2F* src = &in[0].tl;
+    V3F_C4B_T2F* dst = &out[0].tl;
+    for (int i = 0; i < 4 * count; ++i) {
+        const float x = src[i].vertices.x, y = src[i].vertices.y, z = src[i].vertices.z;
+        const Color4B colors = src[i].colors;
+        const Tex2F texCoords = src[i].texCoords;
+        dst[i].vertices.x = a * x + c * y + tx;
+        dst[i].vertices.y = b * x + d * y + ty;
+        dst[i].vertices.z = z + tz;
+        dst[i].colors = colors;
+        dst[i].texCoords = texCoords;
     }
 }
 

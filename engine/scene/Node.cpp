@@ -9,6 +9,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/EngineContext.h"
+#include "engine/renderer/Vertices.h"
 #include "engine/scene/ActionRunner.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -504,7 +505,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     uint32_t flags = parentFlags;
     if (_transformUpdated) flags |= kFlagTransformDirty;
     if (_contentSizeDirty) flags |= kFlagContentSizeDirty;
-    if (flags & kFlagTransformDirty) _modelViewTransform = parentTransform * getNodeToParentTransform();
+    if (flags & kFlagTransformDirty)
+        multiplyTransforms(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;

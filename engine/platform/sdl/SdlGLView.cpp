@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/platform/AllocatorSettings.h"
 #include "engine/platform/Application.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -146,6 +147,9 @@ bool SdlGLView::init(const SdlViewOptions& options) {
         return false;
     }
     _headless = options.headless;
+    // Before the driver's first allocation: the heap settings decide where its per-frame
+    // scratch memory lives.
+    applyFrameAllocatorSettings();
     SharedContext& shared = sharedContext();
 #if defined(TAMVO_THREAD_SANITIZER)
     // Mesa's software rasteriser hands work to threads of its own that are not instrumented;

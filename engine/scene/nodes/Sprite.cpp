@@ -1,5 +1,7 @@
 #include "engine/scene/nodes/Sprite.h"
 
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/base/Autorelease.h"
@@ -15,6 +17,13 @@ namespace engine {
 
 namespace {
 constexpr const char* kTag = "Sprite";
+
+// Inline arithmetic: this runs for every sprite drawn.
+bool isWhole(float v) {
+    const float a = std::fabs(v);
+    if (!(a < 8388608.0f)) return a >= 8388608.0f;  // from 2^23 on every float is whole; NaN is not
+    return v == static_cast<float>(static_cast<int32_t>(v));
+}
 
 }  // namespace
 
@@ -188,6 +197,9 @@ void Sprite::setVertexRect() {
     _quad.br.vertices = Vec3(x2, y1, 0);
     _quad.tl.vertices = Vec3(x1, y2, 0);
     _quad.tr.vertices = Vec3(x2, y2, 0);
+    _texelAligned = !_rectRotated && Texture2D::getContentScaleFactor() == 1.0f && isWhole(x1) && isWhole(y1) &&
+                    isWhole(_rect.origin.x) && isWhole(_rect.origin.y) && isWhole(_rect.size.width) &&
+                    isWhole(_rect.size.height);
 }
 
 void Sprite::setTextureCoords(const Rect& rectInPoints) {
@@ -269,10 +281,12 @@ void Sprite::setFlippedY(bool flipped) {
 
 void Sprite::setGLProgramState(GLProgramState* state) {
     _programState = state;
+    _customProgram = state != nullptr;
 }
 
 void Sprite::setGLProgram(GLProgram* program) {
     _programState = program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+    _customProgram = program != nullptr;
 }
 
 GLProgramState* Sprite::getGLProgramState() const {
@@ -307,10 +321,18 @@ void Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     draw(renderer, _modelViewTransform, flags);
 }
 
+bool Sprite::isPixelAligned(const Mat4& transform) const {
+    // Moved by whole points only: no scale, turn or skew (a flip is in the texture coordinates).
+    const float* m = transform.m;
+    return _texelAligned && !_customProgram && m[0] == 1.0f && m[5] == 1.0f && m[1] == 0.0f && m[4] == 0.0f &&
+           isAffine2D(transform) && isWhole(m[12]) && isWhole(m[13]);
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
     // Transformed now, while this sprite is in the cache; the renderer then only copies.
-    renderer->addQuads(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, &_quad, 1, transform);
+    renderer->addQuads(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, &_quad, 1, transform,
+                       isPixelAligned(transform));
 }
 
 }  // namespace engine

@@ -111,6 +111,9 @@ protected:
     void updateBlendFunc();
     void setTextureCoords(const Rect& rectInPoints);
     void setVertexRect();
+    // Whether the quad, drawn with `transform`, covers whole pixels with one texel each (see
+    // Renderer::addQuads).
+    bool isPixelAligned(const Mat4& transform) const;
 
     RefPtr<Texture2D> _texture;
     Rect _rect;
@@ -123,6 +126,8 @@ protected:
     bool _blendFuncSet = false;  // set explicitly: the texture no longer decides
     bool _opacityModifyRGB = true;
     mutable RefPtr<GLProgramState> _programState;
+    bool _customProgram = false;  // set by the owner: its shader may sample around the texel
+    bool _texelAligned = false;   // corners and texture rectangle on whole texels, one point each
     V3F_C4B_T2F_Quad _quad;
 };
 

@@ -126,13 +126,13 @@ TEST_F(DataCacheTest, ParsedOnAWorkerFinishedOnTheMainThread) {
 // missing file) costs only its own attachments: the skeleton loads, on the main thread and
 // through the worker, the body (on the good page) draws and the hat (on the bad one) does not.
 TEST_F(DataCacheTest, ABadPageCostsOnlyItsOwnAttachments) {
-    ASSERT_TRUE(files.text("broken.png", "\x89PNG\r\n\x1a\nnot really a picture"));
+    ASSERT_TRUE(files.addText("broken.png", "\x89PNG\r\n\x1a\nnot really a picture"));
     std::string atlasText = std::string(kAtlas) +
                             "\nHATPAGE\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
                             "hat\n  rotate: false\n  xy: 0, 0\n  size: 16, 8\n  orig: 16, 8\n  offset: 0, 0\n  index: -1\n";
     // The hat region of the first page goes; only the second page has one.
     atlasText.replace(atlasText.find("hat\n  rotate: false\n  xy: 32, 0"), 3, "unused");
-    ASSERT_TRUE(files.picture("hat.png", 64, 64, engine::Color4B(0, 0, 255, 255)));
+    ASSERT_TRUE(files.addPicture("hat.png", 64, 64, engine::Color4B(0, 0, 255, 255)));
     struct Case {
         const char* page;
         bool worker;
@@ -147,8 +147,8 @@ TEST_F(DataCacheTest, ABadPageCostsOnlyItsOwnAttachments) {
         const std::string name = "two" + std::to_string(n++);
         std::string text = atlasText;
         text.replace(text.find("HATPAGE"), 7, c.page);
-        ASSERT_TRUE(files.text(name + ".atlas", text));
-        ASSERT_TRUE(files.text(name + ".json", kJson));
+        ASSERT_TRUE(files.addText(name + ".atlas", text));
+        ASSERT_TRUE(files.addText(name + ".json", kJson));
         std::vector<std::string> warnings;
         engine::logSetSink([&](engine::LogPriority priority, const std::string&, const std::string& line) {
             if (priority >= engine::LogPriority::Warn) warnings.push_back(line);

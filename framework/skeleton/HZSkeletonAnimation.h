@@ -19,7 +19,7 @@ class Texture2D;
 namespace engine::spine {
 class Atlas;
 class Bone;
-class EventData;
+struct EventData;
 class RegionAttachment;
 class Slot;
 }  // namespace engine::spine

@@ -144,9 +144,6 @@ void P001Welcome::initSceneJson(const std::string& file) {
     _backgroundSkeleton = _sceneJson->getSubSkeleton("KSSpine_BG");
     if (_backgroundSkeleton) {
         _backgroundSkeleton->playAnimation("aniStart2", true, 0);
-        _backgroundSkeleton->setCompleteListener([this](int track, int) {
-            if (track == 0 && _backgroundSkeleton->getPlayingAnimationName(0) == "aniStart") showPlayButtonAni();
-        });
     }
     _lightStep = 1.0f / 30.0f;
     if (HZSprite* button = _sceneJson->getSubSprite("button")) {
@@ -234,7 +231,13 @@ void P001Welcome::onExit() {
 void P001Welcome::showStart() {
     Common::sound.play("P001:bat");
     if (_backgroundSkeleton) {
-        _backgroundSkeleton->playAnimation("aniStart", false, 0);
+        // The intro's own completion brings the play button. Heard on the entry: by the time
+        // the track's notifications are delivered the queued loop has already taken the track.
+        if (engine::spine::TrackEntry* intro = _backgroundSkeleton->playAnimation("aniStart", false, 0)) {
+            _backgroundSkeleton->setTrackCompleteListener(intro, [this](int track, int) {
+                if (track == 0) showPlayButtonAni();
+            });
+        }
         _backgroundSkeleton->addAnimation("aniLoop", true, 0, 0.0f);
         _backgroundSkeleton->setEventListener([](int, const engine::spine::Event& event) {
             if (event.data && event.data->name == "on") Common::sound.play("P001:light_ani");

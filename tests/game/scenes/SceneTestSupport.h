@@ -3,6 +3,7 @@
 // The game's own scenes through the real start-up: a GameApp launched on the harness's view,
 // the splash, the welcome scene and every switch through the loading screen, on the virtual
 // clock with the generated asset pack.
+#include <algorithm>
 #include <memory>
 
 #include "app/GameApp.h"
@@ -82,6 +83,11 @@ protected:
         }
         // The preloader and the texture loader work on threads in real time while frames run
         // on the virtual clock, so the wait is for the scene, with a generous frame budget.
+        return runUntilScene<T>();
+    }
+    // Until a T is on stage (a switch under way).
+    template <class T>
+    T* runUntilScene() {
         runUntil([] { return running<T>() != nullptr; }, 120.0);
         return running<T>();
     }

@@ -188,6 +188,9 @@ void P001Welcome::initToolbar() {
     for (const Button& b : buttons) {
         if (HZButton* button = _toolbar->addButton(b.file, b.position.x, b.position.y, b.tag, 1.0f, "", "", 0, 0)) {
             button->setAnchorPoint(b.anchor);
+            // The music button starts as an empty placeholder and takes the size of the
+            // picture the toolbar puts in for the sound state.
+            if (b.tag == kTagMusic) button->keepContentSize(false);
         }
     }
     _toolbar->setMusicButtonFile("button/uiButton015.png", "button/uiButton016.png");

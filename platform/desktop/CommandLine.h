@@ -55,7 +55,9 @@ struct CommandLine {
 
     static constexpr int64_t kDefaultHeadlessFrames = 300;
     // A headless game autoplay without --frames: at most this many (its script ends it sooner).
-    static constexpr int64_t kGameAutoplayFrames = 60 * 120;
+    // Loading runs on threads in real time while the loading screen's cheap frames run on, so the
+    // budget is wide.
+    static constexpr int64_t kGameAutoplayFrames = 60 * 900;
 
     // "skeleton", "particle", "sprite-frames", "font", "map", or "" when no viewer is asked for.
     std::string viewer() const;

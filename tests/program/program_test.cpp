@@ -195,6 +195,14 @@ TEST_F(ProgramTest, RefusalsExitWithTheReason) {
         {{"--font", "notes.txt"}, 1, {"neither a bitmap font"}},
         {{"--font", "missing.ttf"}, 1, {"font file missing.ttf not found"}},
         {{"--map", "hex.tmx"}, 1, {"W/TMX", "orientation 'hexagonal' is not supported", "cannot be shown"}},
+        {{"--scene", "0"}, 2, {"--scene needs 1 (welcome)", "not \"0\""}},
+        {{"--scene", "5"}, 2, {"--scene needs", "not \"5\""}},
+        {{"--scene", "two"}, 2, {"--scene needs", "not \"two\""}},
+        {{"--scene", "3", "--data", "7"}, 2, {"--data needs a pet number from 1 to 6", "not \"7\""}},
+        {{"--scene", "3", "--data", "0"}, 2, {"--data needs a pet number"}},
+        {{"--scene", "2", "--data", "3"}, 2, {"--data goes with --scene 3"}},
+        {{"--data", "3"}, 2, {"--data goes with --scene 3"}},
+        {{"--scene", "2", "--demo", "paint"}, 2, {"does not go with --demo"}},
     };
     for (const Case& c : cases) {
         const Outcome o = run(c.args);
@@ -215,7 +223,7 @@ TEST_F(ProgramTest, HelpAndListPrintAndStop) {
          {"--headless",  "--frames",    "--shot",          "--autoplay",      "--assets",   "--window",
           "--demo NAME", "--open-urls", "--camera-image",  "--dialog-answer", "--skeleton", "--atlas",
           "--animation", "--skin",      "--premultiplied", "--list",          "--particle", "--sprite-frames",
-          "--font",      "--text",      "--map",           "--demo framework"}) {
+          "--font",      "--text",      "--map",           "--demo framework", "--scene N", "--data D"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // Relative to the current folder.

@@ -1,3 +1,5 @@
+#include "components/toolbar/KSToolbar.h"
+#include "framework/node/HZButton.h"
 #include "framework/node/HZSprite.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 
@@ -172,6 +174,10 @@ TEST_F(WelcomeTest, DogsAreDressedAndClean) {
         for (const std::string& slot : P001Welcome::Dogs_Hide_Slot) EXPECT_EQ(skeleton->getSlotOpacity(slot), 0) << slot;
     }
     EXPECT_EQ(welcome->getDog(5)->getSlotOpacity("clean16"), 0);
+    // The toolbar's music button shows the sound-on picture in the bottom right.
+    HZButton* music = welcome->getToolbar()->getButtonByTag(PBase::kTagMusic);
+    ASSERT_NE(music, nullptr);
+    EXPECT_GT(music->getContentSize().width, 50.0f);
     EXPECT_EQ(welcome->getDog(1)->getSlotOpacity("clean16"), 255);
 }
 

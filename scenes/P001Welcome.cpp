@@ -226,6 +226,23 @@ void P001Welcome::onEnterTransitionDidFinish() {
                  kMusicKey);
 }
 
+void P001Welcome::onExitTransitionDidStart() {
+    unschedule(kMusicKey);
+    stopAllActions();
+    if (_sceneJson) {
+        for (const char* name : {"layer_bg", "frame", "button"}) {
+            if (engine::Node* node = _sceneJson->getSubNode(name)) node->stopAllActions();
+        }
+    }
+    if (_backgroundSkeleton) {
+        _backgroundSkeleton->setEventListener(nullptr);
+        if (engine::spine::TrackEntry* current = _backgroundSkeleton->getCurrent(0)) {
+            _backgroundSkeleton->setTrackCompleteListener(current, nullptr);
+        }
+    }
+    PBase::onExitTransitionDidStart();
+}
+
 void P001Welcome::onExit() {
     PBase::onExit();
     HZUtils::hideMoreGameButton();

@@ -49,6 +49,9 @@ public:
     bool init() override;
     void initSceneJson(const std::string& file) override;
     void onEnterTransitionDidFinish() override;
+    // Leaving (the fade to the loading screen has begun): the pending music, the reactions and
+    // the intro end here, so none of them plays over the switch.
+    void onExitTransitionDidStart() override;
     void onExit() override;
 
     HZSkeletonAnimation* getBackgroundSkeleton() const { return _backgroundSkeleton; }

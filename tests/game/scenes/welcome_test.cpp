@@ -91,6 +91,21 @@ TEST_F(WelcomeTest, TheMusicStartsFourAndAHalfSecondsAfterShowing) {
     EXPECT_FALSE(playButton(welcome)->isVisible());
 }
 
+// Play pressed before the 4.5 s music timer: the timer dies with the scene's leaving, so no
+// music starts over the fade to the loading screen.
+TEST_F(WelcomeTest, NoMusicStartsAfterPlayWasPressed) {
+    P001Welcome* welcome = launchToWelcome();
+    ASSERT_NE(welcome, nullptr);
+    harness().run(3.9);
+    welcome->showPlayButtonAni();
+    harness().run(0.35);
+    harness().tap(worldMiddle(playButton(welcome)));
+    ASSERT_TRUE(loadingActive());
+    EXPECT_TRUE(HZUtils::getBackgroundMusicFile().empty());
+    harness().run(0.7);  // past 4.5 s, the fade still running
+    EXPECT_TRUE(HZUtils::getBackgroundMusicFile().empty());
+}
+
 // The first play of a run goes to the story, the next one to the pet selection; the platform's
 // more-games button is shown with the scene and hidden when it leaves.
 TEST_F(WelcomeTest, FirstPlayGoesToTheStoryTheSecondToTheSelection) {

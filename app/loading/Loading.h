@@ -45,6 +45,8 @@ public:
     static Loading* create(int number, std::unique_ptr<int> data);
 
     int getNextGameNumber() const { return _nextGameNumber; }
+    // The data the next scene's creator will be given (until it is built), or nullptr.
+    const int* getNextSceneData() const { return _nextSceneData.get(); }
     int64_t getStartTime() const { return _startTime; }
     int getPendingPreloads() const { return _pendingPreloads; }
     HZLayerJson* getLayout() const { return _layout.get(); }

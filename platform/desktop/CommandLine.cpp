@@ -89,6 +89,9 @@ std::string commandLineUsage() {
         "  --assets DIR      resource folder (default: build/assets beside the program)\n"
         "  --window WxH      frame size in pixels (default 540x960)\n"
         "  --demo NAME       a demo scene instead of the game (see below)\n"
+        "  --scene N         start the game at scene N through the loading screen: 1 welcome,\n"
+        "                    2 pet selection, 3 grooming, 4 story (default: the splash, then 1)\n"
+        "    --data D        the pet (1 to 6) scene 3 grooms (default 1)\n"
         "  --open-urls       let the game open links in the browser\n"
         "  --camera-image FILE   the picture the camera and the photo album answer with\n"
         "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n"
@@ -214,6 +217,18 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                 return false;
             }
             out->pet = static_cast<int>(pet);
+        } else if (arg == "--scene" || arg == "--data") {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            const bool scene = arg == "--scene";
+            int64_t n = 0;
+            if (!parseInt(text, &n) || n < 1 || n > (scene ? 4 : 6)) {
+                *error = scene ? "--scene needs 1 (welcome), 2 (pet selection), 3 (grooming) or 4 (story), not \"" +
+                                     text + "\""
+                               : "--data needs a pet number from 1 to 6, not \"" + text + "\"";
+                return false;
+            }
+            (scene ? out->scene : out->sceneData) = static_cast<int>(n);
         } else if (arg == "--window") {
             std::string text;
             if (!takeValue(&text)) return false;
@@ -257,6 +272,15 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
         *error = "--atlas, --skin, --slot and --premultiplied go with --skeleton";
         return false;
     }
+    if (out->sceneData != 0 && out->scene != 3) {
+        *error = "--data goes with --scene 3 (the grooming scene is the one given a pet)";
+        return false;
+    }
+    if (out->scene != 0 && (viewers > 0 || !out->demo.empty())) {
+        *error = "--scene starts the game; it does not go with --demo or a viewer";
+        return false;
+    }
+    if (out->scene == 3 && out->sceneData == 0) out->sceneData = 1;
     if (out->font.empty() && !out->text.empty()) {
         *error = "--text goes with --font";
         return false;

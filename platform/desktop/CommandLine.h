@@ -48,8 +48,17 @@ struct CommandLine {
     bool openUrls = false;
     std::string cameraImage;
     std::vector<std::string> dialogAnswers;
+    // --scene N [--data D]: the game starts at scene N (1 welcome, 2 pet selection, 3 grooming,
+    // 4 story) through the loading screen instead of the splash; D is the pet (1 … 6) the
+    // grooming scene is given. 0: not asked for (the game opens on the welcome scene).
+    int scene = 0;
+    int sceneData = 0;
 
     static constexpr int64_t kDefaultHeadlessFrames = 300;
+    // A headless game autoplay without --frames: at most this many (its script ends it sooner).
+    // Loading runs on threads in real time while the loading screen's cheap frames run on, so the
+    // budget is wide.
+    static constexpr int64_t kGameAutoplayFrames = 60 * 900;
 
     // "skeleton", "particle", "sprite-frames", "font", "map", or "" when no viewer is asked for.
     std::string viewer() const;
@@ -62,7 +71,8 @@ struct CommandLine {
 };
 
 // Parses argv; false with a message in `error` for an unknown option, a bad value, an unknown
-// demo, two viewers at once, or viewer options without their viewer.
+// demo, two viewers at once, viewer options without their viewer, a scene outside 1 … 4, a
+// pet outside 1 … 6, --data without --scene 3, or --scene with a demo or viewer.
 bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* error);
 // Every option and every demo.
 std::string commandLineUsage();

@@ -1,55 +1,60 @@
 #include "platform/desktop/DesktopGameApp.h"
 
-#include <SDL.h>
+#include <memory>
 
+#include "app/base/Common.h"
+#include "app/loading/Loading.h"
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
-#include "engine/platform/GLView.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "framework/node/HZButton.h"
-#include "platform/desktop/WelcomeStandIn.h"
+#include "scenes/P001Welcome.h"
+#include "scenes/P002SelectPet.h"
+#include "scenes/P004Story.h"
 
 namespace tamvo::desktop {
 
 namespace {
-
-constexpr SDL_TouchID kAutoplayDevice = 7;
-constexpr SDL_FingerID kAutoplayFinger = 1;
-
-void pushFinger(Uint32 type, const engine::Vec2& design) {
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    if (!view) return;
-    // Design points → normalised window coordinates (top-left origin), as SDL reports fingers.
-    const engine::Vec2 ui = engine::Director::getInstance()->convertToUI(design);
-    const engine::Size frame = view->getFrameSize();
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.touchId = kAutoplayDevice;
-    event.tfinger.fingerId = kAutoplayFinger;
-    event.tfinger.x = ui.x / frame.width;
-    event.tfinger.y = ui.y / frame.height;
-    event.tfinger.pressure = 1.0f;
-    SDL_PushEvent(&event);
+constexpr const char* kTag = "tamvo";
 }
 
-WelcomeStandIn* runningWelcome() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* welcome = dynamic_cast<WelcomeStandIn*>(child)) return welcome;
+bool gameScenesRegistered() {
+    return P001Welcome::isRegistered() && P002SelectPet::isRegistered() && P004Story::isRegistered();
+}
+
+std::string DesktopGameApp::shotFolder(const CommandLine& options) {
+    const std::string& shot = options.shot;
+    if (shot.empty()) return "out";
+    const bool picture = shot.size() > 4 && shot.compare(shot.size() - 4, 4, ".png") == 0;
+    if (!picture) return shot;
+    const auto slash = shot.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : shot.substr(0, slash);
+}
+
+DesktopGameApp::DesktopGameApp(const CommandLine& options)
+    : _scene(options.scene), _sceneData(options.sceneData), _headless(options.headless) {
+    if (options.autoplay) {
+        _autoplay = std::make_unique<GameAutoplay>(shotFolder(options), options.headless);
+        _autoplay->addOpeningSteps(kAutoplayPet, options.scene == 0 ? 1 : options.scene);
     }
-    return nullptr;
 }
-
-}  // namespace
 
 DesktopGameApp::~DesktopGameApp() {
     engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
 }
 
 bool DesktopGameApp::applicationDidFinishLaunching() {
-    if (!welcomeStandInRegistered()) return false;
+    if (!gameScenesRegistered()) return false;
     if (!GameApp::applicationDidFinishLaunching()) return false;
+    if (_scene != 0) {
+        // Asked for before the splash's first frame, so the splash never enters: the loading
+        // screen fades in from nothing and builds scene N as any scene change does.
+        std::unique_ptr<int> data = _scene == kGameGrooming ? std::make_unique<int>(_sceneData) : nullptr;
+        if (!Loading::gotoScene(_scene, std::move(data))) {
+            ENGINE_LOGE(kTag, "scene %d cannot be started (it is not part of this build)", _scene);
+            return false;
+        }
+    }
     if (_autoplay) {
         engine::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false,
                                                                         [this](float dt) { autoplayStep(dt); });
@@ -58,17 +63,12 @@ bool DesktopGameApp::applicationDidFinishLaunching() {
 }
 
 void DesktopGameApp::autoplayStep(float dt) {
-    _elapsed += dt;
-    if (_tapFrame < 0 && _elapsed >= kPlayTapSeconds) {
-        WelcomeStandIn* welcome = runningWelcome();
-        if (!welcome || !welcome->getPlayButton()) return;
-        const engine::Node* play = welcome->getPlayButton();
-        pushFinger(SDL_FINGERDOWN, play->getParent()->convertToWorldSpace(play->getPosition()));
-        _tapFrame = 0;
-    } else if (_tapFrame >= 0 && ++_tapFrame == 2) {
-        WelcomeStandIn* welcome = runningWelcome();
-        const engine::Node* play = welcome ? welcome->getPlayButton() : nullptr;
-        if (play) pushFinger(SDL_FINGERUP, play->getParent()->convertToWorldSpace(play->getPosition()));
+    if (!_autoplay) return;
+    const bool wasFinished = _autoplay->isFinished();
+    _autoplay->update(dt);
+    if (!wasFinished && _autoplay->isFinished()) {
+        ENGINE_LOGI(kTag, "autoplay: the script has been played (%zu pictures)", _autoplay->getShotsWritten().size());
+        if (_headless) quit();
     }
 }
 

@@ -113,11 +113,16 @@ int main(int argc, char** argv) {
     }
 
     bool headless = options.headless || !hasDisplay();
+    options.headless = headless;
     if (headless) {
         // No sound card is assumed either; and time is virtual so the run is repeatable.
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         Clock::useVirtual(0);
-        if (options.frames == 0) options.frames = CommandLine::kDefaultHeadlessFrames;
+        if (options.frames == 0) {
+            // The game's autoplay ends the run itself once its script has been played.
+            const bool gameAutoplay = options.autoplay && options.demo.empty() && options.viewer().empty();
+            options.frames = gameAutoplay ? CommandLine::kGameAutoplayFrames : CommandLine::kDefaultHeadlessFrames;
+        }
         if (options.shot.empty()) options.shot = options.defaultShot();
     }
     if (!options.shot.empty() && !screenshotFits(options, &error)) {

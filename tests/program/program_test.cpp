@@ -194,6 +194,14 @@ TEST_F(ProgramTest, RefusalsExitWithTheReason) {
         {{"--skeleton", "huge.json", "--atlas", "fig.atlas"},
          1,
          {"huge.json is 1 GiB, over the 64 MiB limit for skeleton files"}},
+        {{"--scene", "0"}, 2, {"--scene needs 1 (welcome)", "not \"0\""}},
+        {{"--scene", "5"}, 2, {"--scene needs", "not \"5\""}},
+        {{"--scene", "two"}, 2, {"--scene needs", "not \"two\""}},
+        {{"--scene", "3", "--data", "7"}, 2, {"--data needs a pet number from 1 to 6", "not \"7\""}},
+        {{"--scene", "3", "--data", "0"}, 2, {"--data needs a pet number"}},
+        {{"--scene", "2", "--data", "3"}, 2, {"--data goes with --scene 3"}},
+        {{"--data", "3"}, 2, {"--data goes with --scene 3"}},
+        {{"--scene", "2", "--demo", "paint"}, 2, {"does not go with --demo"}},
     };
     // A folder where a file is named, and a sparse file of 1 GiB: refused before reading.
     ASSERT_TRUE(std::filesystem::create_directory(dir.path() + "folder.json"));
@@ -218,7 +226,7 @@ TEST_F(ProgramTest, HelpAndListPrintAndStop) {
          {"--headless",  "--frames",    "--shot",          "--autoplay",      "--assets",   "--window",
           "--demo NAME", "--open-urls", "--camera-image",  "--dialog-answer", "--skeleton", "--atlas",
           "--animation", "--skin",      "--premultiplied", "--list",          "--particle", "--sprite-frames",
-          "--font",      "--text",      "--map",           "--pet N",         "--demo framework"}) {
+          "--font",      "--text",      "--map",           "--pet N",         "--demo framework", "--scene N", "--data D"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // Relative to the current folder.

@@ -19,6 +19,11 @@ Registry& registry() {
 
 engine::Texture2D* loadPage(const std::string& pageName, const std::string& path) {
     if (engine::Texture2D* registered = _getSlotAttachmentTexture(pageName)) return registered;
+    // A page is named relative to its atlas; a stand-in may be registered under the page
+    // picture's resource path instead ("game/skeleton/dog/longhair/0218.png").
+    if (path != pageName) {
+        if (engine::Texture2D* registered = _getSlotAttachmentTexture(path)) return registered;
+    }
     return engine::spine::loadAtlasPageFromTextureCache(pageName, path);
 }
 

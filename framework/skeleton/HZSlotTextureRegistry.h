@@ -9,7 +9,8 @@ class Texture2D;
 // The slot texture registry: a process-wide ordered map from a name to a texture that every
 // atlas page loader of the program consults before the texture cache, so a page (or the
 // one-region atlas of HZSkeletonAnimation::setSlotTexture) named like a registered entry shows
-// that texture instead of a file.
+// that texture instead of a file. A page is looked up by its name in the atlas, then by its
+// picture's resource path (atlas folder + page name).
 //
 // The registry does not retain its textures: whoever registers one keeps it alive until it is
 // removed again. Every operation takes the registry's own lock, because atlas loaders may read

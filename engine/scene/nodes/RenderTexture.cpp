@@ -318,6 +318,23 @@ bool RenderTexture::readImage(Image* image, bool flipImage) {
     return true;
 }
 
+bool RenderTexture::readRows(int rowStep, std::vector<uint8_t>* out) {
+    if (!out || rowStep < 1 || !_framebuffer) return false;
+    Renderer* renderer = getRenderer();
+    if (renderer && !renderer->isRendering()) renderer->flush();
+    const size_t rowBytes = static_cast<size_t>(_pixelsWide) * 4;
+    const int rows = (_pixelsHigh + rowStep - 1) / rowStep;
+    out->resize(rowBytes * static_cast<size_t>(rows));
+    const uint32_t previous = boundFramebuffer();
+    bindFramebufferNow(_framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int i = 0; i < rows; ++i) {
+        glReadPixels(0, i * rowStep, _pixelsWide, 1, GL_RGBA, GL_UNSIGNED_BYTE, out->data() + rowBytes * i);
+    }
+    bindFramebufferNow(previous);
+    return true;
+}
+
 Image* RenderTexture::newImage(bool flipImage) {
     auto* image = new Image();
     if (!readImage(image, flipImage)) {

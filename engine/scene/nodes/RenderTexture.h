@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/renderer/CustomCommand.h"
@@ -67,6 +68,10 @@ public:
     Image* newImage(bool flipImage = true);
     // The same into an existing image (replaced). False on failure.
     bool readImage(Image* image, bool flipImage = true);
+    // Runs what is queued, then reads every `rowStep`-th row (0, rowStep, 2·rowStep, … counted
+    // from the bottom, as GL stores them) into `out`: RGBA, the rows one after another. For
+    // callers that sample a grid and need no more than its rows. False on failure.
+    bool readRows(int rowStep, std::vector<uint8_t>* out);
     // PNG or JPEG by file ending.
     bool saveToFile(const std::string& path, bool rgbOnly = false);
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <map>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -10,10 +12,17 @@ namespace engine {
 // folder.
 //
 // Setters change memory only; flush() makes the changes durable. A flush writes the whole
-// store to a temporary file beside the real one, syncs it, renames it over the old file and
-// syncs the folder, so whatever moment the process dies at, the file on disk holds either the
-// previous or the new content, never a mix. A file that does not parse is treated as empty
-// (one log line) and replaced at the next flush.
+// store to a temporary file of its own beside the real one, syncs it, renames it over the old
+// file and syncs the folder, so whatever moment the process dies at, the file on disk holds
+// either the previous or the new content, never a mix. Flushes of several processes take
+// turns on a lock file beside it ("UserDefault.xml.lock", flock); the last one wins whole.
+// Temporary files left by a process that died mid-flush are removed when the store is read.
+//
+// A file that does not parse is reported (one log line) and the entries read whole before the
+// fault are kept; the next flush first saves the broken file's bytes beside it as
+// "UserDefault.xml.broken" (or "…broken-2", "…broken-3", … when that exists) and then writes
+// the store. A settings path that is a folder is reported and nothing can be saved; a file
+// that exists but cannot be read is reported and never replaced.
 //
 // Getters return the given default when the key is missing or its stored text does not read
 // as the requested type. Values are kept as text, so a value set with one type can be read
@@ -53,6 +62,7 @@ private:
     ~UserDefault();
 
     void load();
+    bool keepBrokenFile();
     void set(const std::string& key, std::string value);
     bool find(const std::string& key, std::string* outValue);
 
@@ -60,6 +70,14 @@ private:
     std::string _filePath;
     std::map<std::string, std::string> _values;
     bool _dirty = false;
+    // The bytes of a file that did not parse, and which file they were (device, inode), until
+    // the first flush has saved them beside the store.
+    std::vector<uint8_t> _brokenBytes;
+    bool _brokenPending = false;
+    // The file exists but could not be read: it is never replaced.
+    bool _unreadable = false;
+    uint64_t _brokenDevice = 0;
+    uint64_t _brokenInode = 0;
 };
 
 }  // namespace engine

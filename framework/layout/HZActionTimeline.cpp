@@ -287,11 +287,11 @@ void HZActionTimeline::setPositionFrameOffset(const std::string& nodeName, const
 }
 
 float HZActionTimeline::getAnimationDuration(const std::string& name) const {
-    int frames = 0;
+    double frames = 0;
     if (name.empty()) {
         frames = _duration;
     } else if (const AnimationInfo* info = getAnimationInfo(name)) {
-        frames = info->endIndex - info->startIndex;
+        frames = static_cast<double>(info->endIndex) - info->startIndex;
     }
-    return static_cast<float>(frames) / (kFramesPerSecond * _timeSpeed);
+    return static_cast<float>(frames / (static_cast<double>(kFramesPerSecond) * _timeSpeed));
 }

@@ -1,6 +1,7 @@
 #include "framework/layout/HZInnerActionFrame.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/actions/timeline/ActionTimeline.h"
 #include "engine/actions/timeline/Timeline.h"
@@ -50,8 +51,8 @@ void HZInnerActionFrame::onEnter(Frame* /*next*/, int /*currentFrameIndex*/) {
     const Timeline* timeline = getTimeline();
     const ActionTimeline* outer = timeline ? timeline->getActionTimeline() : nullptr;
     if (outer) {
-        const int remaining = outer->getDuration() - getFrameIndex();
-        if (remaining < end - start) end = start + remaining;
+        const int64_t remaining = static_cast<int64_t>(outer->getDuration()) - getFrameIndex();
+        if (remaining < static_cast<int64_t>(end) - start) end = static_cast<int>(std::max<int64_t>(0, start + remaining));
     }
     clone->gotoFrameAndPlay(start, end, _innerActionType == InnerActionType::LoopAction);
 }

@@ -7,6 +7,7 @@
 #include "engine/scene/label/Label.h"
 #include "engine/scene/particles/ParticleSystem.h"
 #include "engine/scene/tilemap/TMXTiledMap.h"
+#include "framework/layout/HZLayerJson1x.h"
 #include "framework/layout/HZLayerJson2x.h"
 #include "framework/node/HZButton.h"
 #include "framework/node/HZSprite.h"
@@ -27,8 +28,7 @@ HZLayerJson* HZLayerJson::create(const std::string& file) {
     if (!json) return nullptr;
     HZLayerJson* layer = nullptr;
     if (isJson1x(json->getRoot())) {
-        ENGINE_LOGW(kTag, "%s: first-generation layouts are not read yet", file.c_str());
-        return nullptr;
+        layer = new HZLayerJson1x();
     } else {
         layer = new HZLayerJson2x();
     }
@@ -158,6 +158,18 @@ float HZLayerJson::Json_getFloatRound2(const JsonItem* json, const char* key, fl
 }
 
 // --- registry ------------------------------------------------------------------------------------
+
+void HZLayerJson::alignListToTop(Node* list) {
+    if (!dynamic_cast<HZVScrollLayer*>(list) || list->getChildren().empty()) return;
+    const Node* first = list->getChildren().front();
+    const float top = first->getPositionY() + first->getContentSize().height * (1.0f - first->getAnchorPoint().y);
+    const float overflow = top - list->getContentSize().height;
+    if (!(overflow > 0.0f)) return;
+    for (Node* child : list->getChildren()) {
+        child->setPositionY(child->getPositionY() - overflow);
+        if (HZBase* base = HZBase::convertToHZBase(child)) base->saveCurrentPosition();
+    }
+}
 
 void HZLayerJson::registerSubNode(const std::string& name, Node* node) {
     _subNames.push_back(name);

@@ -145,6 +145,9 @@ protected:
 
     // Appends to the registry.
     void registerSubNode(const std::string& name, engine::Node* node);
+    // A vertical list starts at its top: when its first child reaches above the list's height,
+    // every child moves down by the overflow (interactive ones save the new position).
+    static void alignListToTop(engine::Node* list);
 
     std::string _jsonFileName;
     std::vector<std::string> _subNames;

@@ -160,21 +160,7 @@ Node* HZLayerJson2x::readJsonNode(const JsonItem* json, Node* node) {
         }
     }
 
-    // A vertical list starts at its top: children that reach above it move down together.
-    if (kind == JsonNodeType::kListView) {
-        auto* list = dynamic_cast<HZVScrollLayer*>(node);
-        if (list && !list->getChildren().empty()) {
-            const Node* first = list->getChildren().front();
-            const float top = first->getPositionY() + first->getContentSize().height * (1.0f - first->getAnchorPoint().y);
-            const float overflow = top - list->getContentSize().height;
-            if (overflow > 0.0f) {
-                for (Node* child : list->getChildren()) {
-                    child->setPositionY(child->getPositionY() - overflow);
-                    if (HZBase* base = HZBase::convertToHZBase(child)) base->saveCurrentPosition();
-                }
-            }
-        }
-    }
+    if (kind == JsonNodeType::kListView) alignListToTop(node);
     return node;
 }
 

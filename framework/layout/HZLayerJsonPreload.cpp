@@ -1,5 +1,8 @@
 #include "framework/layout/HZLayerJsonPreload.h"
 
+#include <algorithm>
+
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/TextureCache.h"
@@ -10,6 +13,7 @@
 
 namespace {
 
+constexpr const char* kTag = "HZLayerJsonPreload";
 constexpr const char* kCheckKey = "HZLayerJsonPreload.check";
 constexpr const char* kAllCompletedKey = "HZLayerJsonPreload.allCompleted";
 
@@ -108,7 +112,21 @@ void HZLayerJsonPreload::onCheckPreloadTimer(float /*dt*/) {
         info = std::move(_results.front());
         _results.pop_front();
     }
-    for (const std::string& nested : info->nestedLayouts) asyncPreload(nested, nullptr, nullptr);
+    if (!info->nestedLayouts.empty() && info->task) {
+        std::vector<std::string> chain = info->task->enclosingFiles;
+        chain.push_back(info->task->file);
+        for (const std::string& nested : info->nestedLayouts) {
+            if (std::find(chain.begin(), chain.end(), nested) != chain.end()) {
+                ENGINE_LOGW(kTag, "nested layout %s skipped: it encloses itself", nested.c_str());
+                continue;
+            }
+            notify(kStartNotification, nullptr);
+            auto task = std::make_unique<PreloadInfo>();
+            task->file = nested;
+            task->enclosingFiles = chain;
+            asyncPreload(std::move(task));
+        }
+    }
     info->nestedLayouts.clear();
 
     if (info->done) {

@@ -30,6 +30,8 @@ struct PreloadInfo {
     Callback callback;
     // Only for the skeleton-loading pass of an earlier task: what that task needs.
     std::unique_ptr<PreloadJsonResourceInfo> resourceInfo;
+    // For a nested layout: the files of the layouts it is nested in, outermost first.
+    std::vector<std::string> enclosingFiles;
 };
 
 // What one task needs loaded.
@@ -54,7 +56,9 @@ struct PreloadJsonResourceInfo {
 // Every task handed in through asyncPreload / asyncPreloadSpine dispatches one
 // "AsyncPreloadStartNotification" at once and, on a later frame, exactly one
 // "AsyncPreloadCompleteNotification" (payload: the task's user data), also when nothing needed
-// loading. Nested layouts are tasks of their own (no user data, no callback).
+// loading. Nested layouts are tasks of their own (no user data, no callback); a nested layout
+// already in its chain of enclosing layouts is skipped with a log line, so a layout that nests
+// itself cannot queue tasks forever.
 //
 // Threads: the task queue and the result queue each have their own lock, held to append or
 // take one element; idle workers wait on the wake-up condition under the task lock (so a task

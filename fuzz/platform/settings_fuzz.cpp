@@ -1,5 +1,5 @@
-// The stored-settings file: any bytes either fail to parse or give values that survive a
-// write and a second read unchanged.
+// The stored-settings text: any bytes give entries (all of a good file, the whole ones before
+// the fault of a broken one) that survive a write and a second read unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::map<std::string, std::string> values;
     std::string error;
-    if (!engine::parseSettings(data, size, &values, &error)) {
-        if (!values.empty() || error.empty()) __builtin_trap();
-        return 0;
-    }
+    if (!engine::parseSettings(data, size, &values, &error) && error.empty()) __builtin_trap();
     std::string text = engine::formatSettings(values);
     std::map<std::string, std::string> again;
     if (!engine::parseSettings(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &again, &error)) {

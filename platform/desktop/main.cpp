@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -209,6 +210,8 @@ int main(int argc, char** argv) {
         director->mainLoop();
     }
     HZBridgeTransport::install(nullptr);
+    // The game's sounds opened the audio device.
+    AudioEngine::end();
     // GL objects go while their context is still there.
     SpriteFrameCache::destroyInstance();
     if (TextureCache::hasInstance()) TextureCache::destroyInstance();

@@ -145,19 +145,18 @@ void ActionTimeline::step(float dt) {
     if (!(dt > 0.0f)) return;
     const int length = _endFrame - _startFrame;
     _elapsedFrames += static_cast<double>(dt) * _timeSpeed * kFramesPerSecond;
-    int frame = _startFrame + static_cast<int>(std::floor(_elapsedFrames + kFrameTolerance));
-    if (frame >= _endFrame) {
+    if (!std::isfinite(_elapsedFrames)) _elapsedFrames = static_cast<double>(length);
+    if (_elapsedFrames + kFrameTolerance >= static_cast<double>(length)) {
         if (_loop && length > 0) {
-            // Show the end, then wrap (possibly several ranges on one long step).
+            // Show the end, then wrap (possibly over several ranges on one long step).
             stepTo(_endFrame);
-            while (_elapsedFrames >= length) _elapsedFrames -= length;
-            frame = _startFrame + static_cast<int>(std::floor(_elapsedFrames + kFrameTolerance));
-            _currentFrame = frame;
+            _elapsedFrames = std::fmod(_elapsedFrames + kFrameTolerance, static_cast<double>(length));
+            _currentFrame = _startFrame + static_cast<int>(std::floor(_elapsedFrames));
             if (_lastFrameCallback) {
                 LastFrameCallback callback = _lastFrameCallback;
                 callback();
             }
-            if (_target) stepTo(frame);
+            if (_target) stepTo(_currentFrame);
             return;
         }
         _currentFrame = _endFrame;
@@ -170,8 +169,9 @@ void ActionTimeline::step(float dt) {
         }
         return;
     }
-    _currentFrame = frame;
-    stepTo(frame);
+    // Below the range's length here, so the frame fits an int.
+    _currentFrame = _startFrame + static_cast<int>(std::floor(_elapsedFrames + kFrameTolerance));
+    stepTo(_currentFrame);
 }
 
 }  // namespace engine::timeline

@@ -77,7 +77,8 @@ void Timeline::show(int frameIndex, bool playing) {
         const int from = frame->getFrameIndex();
         const int to = _frames[nextIndex]->getFrameIndex();
         if (to > from && frameIndex >= from) {
-            frame->apply(static_cast<float>(frameIndex - from) / static_cast<float>(to - from));
+            const double span = static_cast<double>(to) - from;
+            frame->apply(static_cast<float>((static_cast<double>(frameIndex) - from) / span));
         }
     }
     _lastFrameIndex = frameIndex;

@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/SdlGLView.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -242,7 +243,15 @@ void SdlGLView::end() {
 }
 
 void SdlGLView::swapBuffers() {
-    if (_window && _context) SDL_GL_SwapWindow(_window);
+    if (!_window || !_context) return;
+    SDL_GL_SwapWindow(_window);
+    // A headless frame is shown nowhere, so nothing ever waits for the driver: a rasteriser
+    // with worker threads queues frame after frame (over a gigabyte within seconds). Waiting
+    // for every few frames keeps the footprint of the program itself.
+    if (_headless && ++_framesSinceFinish >= kHeadlessFramesPerFinish) {
+        glFinish();
+        _framesSinceFinish = 0;
+    }
 }
 
 void SdlGLView::refreshFrameSize() {

@@ -87,6 +87,8 @@ private:
     void* _context = nullptr;  // SDL_GLContext
     uint32_t _windowId = 0;
     bool _headless = false;
+    static constexpr unsigned kHeadlessFramesPerFinish = 8;
+    unsigned _framesSinceFinish = 0;
 
     // Mouse emulation state.
     bool _mouseDown = false;

@@ -7,7 +7,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -40,11 +42,16 @@ protected:
         UserDefault::destroyInstance();
         return UserDefault::getInstance();
     }
-    std::string fileText() {
-        std::ifstream in(folder.path() + "UserDefault.xml", std::ios::binary);
+    std::string readFile(const std::string& name) {
+        std::ifstream in(folder.path() + name, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
+    }
+    std::string fileText() { return readFile("UserDefault.xml"); }
+    void writeFile(const std::string& name, const std::string& bytes) {
+        std::ofstream out(folder.path() + name, std::ios::binary | std::ios::trunc);
+        out << bytes;
     }
 
     test::TempFolder folder;
@@ -125,49 +132,126 @@ TEST_F(UserDefaultTest, UnflushedChangesAreNotOnDisk) {
     EXPECT_EQ(reopen()->getIntegerForKey("a"), 2);
 }
 
-TEST_F(UserDefaultTest, CorruptFileReadsEmptyWithOneLogLineAndIsRewrittenAtNextFlush) {
-    const std::string corruptions[] = {
-        "<settings><value key=\"a\" v=\"1\"/>",       // cut off
-        std::string("\x00\x01garbage\xff", 10),       // not XML at all
-        "",                                           // empty
-        "<other><value key=\"a\" v=\"1\"/></other>",  // well-formed, but not ours
+TEST_F(UserDefaultTest, CorruptFileKeepsWhatWasReadAndTheBrokenFileBesideIt) {
+    struct Case {
+        std::string bytes;
+        std::map<std::string, std::string> kept;
     };
-    for (const std::string& corrupt : corruptions) {
-        SCOPED_TRACE(corrupt);
+    const Case cases[] = {
+        // Cut off after a whole entry, inside the next entry's value, inside its start tag.
+        {"<settings><value key=\"a\" v=\"1\"/><value key=\"b\" v=\"2\"/>", {{"a", "1"}, {"b", "2"}}},
+        {"<settings><value key=\"a\" v=\"1\"/><value key=\"b\" v=\"2", {{"a", "1"}}},
+        {"<settings><value key=\"a\" v=\"1\"/><value key=\"b\" v=\"2\"", {{"a", "1"}}},
+        {"<settings><value key=\"a\" v=\"1\"/><value key=\"bb", {{"a", "1"}}},
+        // A stray byte in the middle: everything before it.
+        {"<settings><value key=\"a\" v=\"1\"/><\x01<value key=\"b\" v=\"2\"/></settings>", {{"a", "1"}}},
+        {std::string("\x00\x01garbage\xff", 10), {}},        // not XML at all
+        {"<other><value key=\"a\" v=\"1\"/></other>", {}},  // well-formed, but not ours
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
         UserDefault::destroyInstance();
         lines.clear();
-        {
-            std::ofstream out(folder.path() + "UserDefault.xml", std::ios::binary | std::ios::trunc);
-            out << corrupt;
-        }
+        std::filesystem::remove(folder.path() + "UserDefault.xml.broken");
+        writeFile("UserDefault.xml", c.bytes);
         UserDefault* ud = UserDefault::getInstance();
-        EXPECT_FALSE(ud->hasKey("a"));
-        EXPECT_EQ(ud->getIntegerForKey("a", 5), 5);
+        for (const char* key : {"a", "b", "bb"}) {
+            EXPECT_EQ(ud->hasKey(key), c.kept.count(key) == 1) << key;
+            if (c.kept.count(key)) {
+                EXPECT_EQ(ud->getStringForKey(key), c.kept.at(key));
+            }
+        }
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("corrupt"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(folder.path() + "UserDefault.xml.broken"));  // not before a save
 
-        // Nothing set, and yet the next flush replaces the broken file.
+        // Nothing set, and yet the next flush replaces the broken file, keeping its bytes.
         ASSERT_TRUE(ud->flush());
+        EXPECT_EQ(readFile("UserDefault.xml.broken"), c.bytes);
         pugi::xml_document doc;
         std::string text = fileText();
         EXPECT_TRUE(doc.load_string(text.c_str()));
         EXPECT_TRUE(doc.child("settings"));
-        EXPECT_EQ(lines.size(), 1u);
 
-        // And it is a normal store again.
-        ud->setIntegerForKey("a", 9);
+        // And it is a normal store again, with what was read.
+        ud->setIntegerForKey("c", 9);
         ASSERT_TRUE(ud->flush());
-        EXPECT_EQ(reopen()->getIntegerForKey("a"), 9);
-        EXPECT_EQ(lines.size(), 1u);
+        lines.clear();
+        ud = reopen();
+        EXPECT_EQ(ud->getIntegerForKey("c"), 9);
+        for (const auto& [key, value] : c.kept) EXPECT_EQ(ud->getStringForKey(key), value);
+        EXPECT_TRUE(lines.empty());
     }
+}
+
+TEST_F(UserDefaultTest, EveryBrokenFileIsKeptUnderItsOwnName) {
+    for (int round = 1; round <= 3; ++round) {
+        UserDefault::destroyInstance();
+        writeFile("UserDefault.xml", "<settings><value key=\"round\" v=\"" + std::to_string(round));
+        ASSERT_TRUE(UserDefault::getInstance()->flush());
+    }
+    EXPECT_EQ(readFile("UserDefault.xml.broken"), "<settings><value key=\"round\" v=\"1");
+    EXPECT_EQ(readFile("UserDefault.xml.broken-2"), "<settings><value key=\"round\" v=\"2");
+    EXPECT_EQ(readFile("UserDefault.xml.broken-3"), "<settings><value key=\"round\" v=\"3");
+    // An empty file holds nothing to keep; it is simply rewritten.
+    UserDefault::destroyInstance();
+    writeFile("UserDefault.xml", "");
+    ASSERT_TRUE(UserDefault::getInstance()->flush());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "UserDefault.xml.broken-4"));
+}
+
+TEST_F(UserDefaultTest, SettingsPathThatIsAFolderIsReported) {
+    UserDefault::destroyInstance();
+    ASSERT_TRUE(FileUtils::getInstance()->createDirectory(folder.path() + "UserDefault.xml"));
+    lines.clear();
+    UserDefault* ud = UserDefault::getInstance();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("a folder, not a file"), std::string::npos) << lines[0];
+    ud->setIntegerForKey("a", 1);
+    EXPECT_FALSE(ud->flush());
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "UserDefault.xml"));
+    ASSERT_TRUE(FileUtils::getInstance()->removeDirectory(folder.path() + "UserDefault.xml"));
+}
+
+TEST_F(UserDefaultTest, SettingsFileThatCannotBeReadIsNeverReplaced) {
+    UserDefault::destroyInstance();
+    // A link to itself: there, but no read gets through it (whoever runs the test).
+    const std::string path = folder.path() + "UserDefault.xml";
+    ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0);
+    lines.clear();
+    UserDefault* ud = UserDefault::getInstance();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot read"), std::string::npos) << lines[0];
+    ud->setIntegerForKey("a", 1);
+    EXPECT_FALSE(ud->flush());
+    EXPECT_EQ(ud->getIntegerForKey("a"), 1);  // the change stays in memory
+    UserDefault::destroyInstance();
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    std::filesystem::remove(path);
+}
+
+TEST_F(UserDefaultTest, TemporariesOfAnInterruptedSaveAreRemovedAtStart) {
+    UserDefault::destroyInstance();
+    writeFile("UserDefault.xml", "<settings><value key=\"a\" v=\"1\"/></settings>");
+    writeFile("UserDefault.xml.tmp", "<settings><val");         // the name older builds used
+    writeFile("UserDefault.xml.tmp-4242-0", "<settings></set");  // one of a process that died
+    writeFile("Other.xml.tmp-1-1", "not ours");
+    lines.clear();
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("a"), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "UserDefault.xml.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "UserDefault.xml.tmp-4242-0"));
+    EXPECT_EQ(readFile("Other.xml.tmp-1-1"), "not ours");
+    EXPECT_EQ(lines.size(), 2u);  // one line per file removed
 }
 
 TEST_F(UserDefaultTest, FlushThatCannotWriteReportsFailureAndKeepsTheChanges) {
     UserDefault* ud = UserDefault::getInstance();
     ud->setIntegerForKey("a", 3);
     ASSERT_TRUE(ud->flush());
-    // A folder where the temporary file should go makes the write fail even for root.
-    ASSERT_TRUE(FileUtils::getInstance()->createDirectory(folder.path() + "UserDefault.xml.tmp"));
+    // A folder where the lock file should go makes the save fail even for root.
+    std::filesystem::remove(folder.path() + "UserDefault.xml.lock");
+    ASSERT_TRUE(FileUtils::getInstance()->createDirectory(folder.path() + "UserDefault.xml.lock"));
     ud->setIntegerForKey("a", 4);
     EXPECT_FALSE(ud->flush());
     EXPECT_EQ(lines.size(), 1u);
@@ -175,7 +259,7 @@ TEST_F(UserDefaultTest, FlushThatCannotWriteReportsFailureAndKeepsTheChanges) {
     EXPECT_NE(fileText().find("v=\"3\""), std::string::npos);  // the old file is untouched
 
     // Once the obstacle is gone the pending change is written.
-    ASSERT_TRUE(FileUtils::getInstance()->removeDirectory(folder.path() + "UserDefault.xml.tmp"));
+    ASSERT_TRUE(FileUtils::getInstance()->removeDirectory(folder.path() + "UserDefault.xml.lock"));
     EXPECT_TRUE(ud->flush());
     EXPECT_EQ(reopen()->getIntegerForKey("a"), 4);
 }
@@ -247,15 +331,87 @@ TEST_F(UserDefaultTest, KillingTheWriterMidFlushAlwaysLeavesOldOrNewContent) {
         }
         ASSERT_GE(counter, last) << "round " << round << ": a flushed value was lost";
         ASSERT_EQ(payload, payloadFor(counter)) << "round " << round << ": mixed content";
-        // The store itself reads it as intact (no corruption line).
+        // The store itself reads it as intact (no corruption line), and a temporary file the
+        // kill left is gone once it has.
         ASSERT_EQ(reopen()->getIntegerForKey("counter"), counter);
         UserDefault::destroyInstance();
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            ASSERT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "round " << round;
+        }
         if (counter > last) ++advanced;
         last = counter;
     }
-    EXPECT_TRUE(lines.empty());
+    for (const std::string& line : lines) EXPECT_NE(line.find("left by an interrupted save"), std::string::npos) << line;
     EXPECT_GT(advanced, 0);
     std::printf("[ figures  ] %d kills, %d flushes completed, file advanced in %d rounds\n", kRounds, last, advanced);
+}
+
+// Checks one reading of a file written by concurrent writers: it parses, and its payload is
+// the one of its own writer and counter. Empty text is "no flush yet".
+::testing::AssertionResult wholeFileOfOneWriter(const std::string& text) {
+    if (text.empty()) return ::testing::AssertionSuccess();
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_escapes)) {
+        return ::testing::AssertionFailure() << "file does not parse";
+    }
+    std::map<std::string, std::string> values;
+    for (pugi::xml_node v : doc.child("settings").children("value")) {
+        values[v.attribute("key").value()] = v.attribute("v").value();
+    }
+    int writer = std::atoi(values["writer"].c_str());
+    int counter = std::atoi(values["counter"].c_str());
+    if (values["payload"] != payloadFor(writer * 100000 + counter)) {
+        return ::testing::AssertionFailure() << "writer " << writer << " counter " << counter << ": mixed content";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(UserDefaultTest, TwoProcessesFlushingAtOnceNeverTearTheFile) {
+    constexpr int kWriters = 2;
+    constexpr int kFlushes = 150;
+    UserDefault::destroyInstance();
+    std::vector<pid_t> children;
+    for (int writer = 1; writer <= kWriters; ++writer) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UserDefault* ud = UserDefault::getInstance();
+            for (int n = 1; n <= kFlushes; ++n) {
+                ud->setIntegerForKey("writer", writer);
+                ud->setIntegerForKey("counter", n);
+                ud->setStringForKey("payload", payloadFor(writer * 100000 + n));
+                if (!ud->flush()) ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    // Read the file over and over while both write.
+    std::vector<int> statuses(children.size(), 0);
+    std::vector<bool> done(children.size(), false);
+    size_t finished = 0;
+    int readings = 0;
+    while (finished < children.size()) {
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (!done[i] && ::waitpid(children[i], &statuses[i], WNOHANG) == children[i]) {
+                done[i] = true;
+                ++finished;
+            }
+        }
+        ASSERT_TRUE(wholeFileOfOneWriter(fileText())) << "reading " << readings;
+        ++readings;
+    }
+    for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string text = fileText();
+    ASSERT_FALSE(text.empty());
+    EXPECT_TRUE(wholeFileOfOneWriter(text));
+    EXPECT_EQ(reopen()->getIntegerForKey("counter"), kFlushes);  // the last flush of either
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left behind";
+    }
+    EXPECT_TRUE(lines.empty());
+    std::printf("[ figures  ] %d writers x %d flushes, %d readings while they ran\n", kWriters, kFlushes, readings);
 }
 
 }  // namespace

@@ -109,6 +109,46 @@ TEST_F(PreloadTest, NestedLayoutsAreTasksOfTheirOwnAndEveryPictureLoadsOnce) {
     EXPECT_EQ(collect("outer.json").images.size(), 1u);  // three references, one picture
 }
 
+TEST_F(PreloadTest, LayoutsThatNestThemselvesStillBalance) {
+    // self.json nests itself; ping.json and pong.json nest each other.
+    ASSERT_TRUE(files.text("self.json", layout2x(root({node("ProjectNodeObjectData", "again", R"("FileData": {"Path": "self.json"})")}))));
+    ASSERT_TRUE(files.text("ping.json", layout2x(root({node("ProjectNodeObjectData", "pong", R"("FileData": {"Path": "pong.json"})")}))));
+    ASSERT_TRUE(files.text("pong.json", layout2x(root({node("ProjectNodeObjectData", "ping", R"("FileData": {"Path": "ping.json"})")}))));
+    LogLines log;
+    int called = 0;
+    HZLayerJsonPreload::getInstance()->asyncPreload("self.json", nullptr, [&](const std::string&, void*) { ++called; });
+    HZLayerJsonPreload::getInstance()->asyncPreload("ping.json", nullptr, [&](const std::string&, void*) { ++called; });
+    finish();
+    EXPECT_EQ(called, 2);
+    EXPECT_EQ(events->starts.size(), 3u);  // self, ping, and pong inside ping
+    EXPECT_EQ(events->completes.size(), 3u);
+    EXPECT_EQ(HZLayerJsonPreload::getInstance()->getTaskCount(), 0);
+    EXPECT_TRUE(log.contains("self.json skipped"));
+    EXPECT_TRUE(log.contains("ping.json skipped"));
+}
+
+TEST_F(PreloadTest, PagesTheCollectionMissesAreMadeOnTheMainThread) {
+    // The atlas does not start with a blank line, so its only page is not preloaded; and the
+    // second skeleton's page picture is missing. Neither may make a worker create a texture
+    // (ThreadSanitizer watches), and both tasks complete.
+    std::string atlas = skeletontest::kAtlas;
+    ASSERT_EQ(atlas.front(), '\n');
+    ASSERT_TRUE(files.text("tight.atlas", atlas.substr(1)));
+    std::string missing = atlas;
+    missing.replace(missing.find("page.png"), 8, "gone.png");
+    ASSERT_TRUE(files.text("gone.atlas", missing));
+    int called = 0;
+    HZSkeletonDataCache* cache = HZSkeletonDataCache::getInstance();
+    cache->addSkeletonDataAsync("pet.json", "tight.atlas", nullptr, [&](const std::string&, const std::string&, void*) { ++called; });
+    ASSERT_TRUE(files.text("pet2.json", skeletontest::kJson));
+    cache->addSkeletonDataAsync("pet2.json", "gone.atlas", nullptr, [&](const std::string&, const std::string&, void*) { ++called; });
+    finish();
+    EXPECT_EQ(called, 2);
+    ASSERT_NE(cache->getSkeletonData("pet.json"), nullptr);
+    EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey(files.path() + "page.png"), nullptr);
+    EXPECT_EQ(cache->getSkeletonData("pet2.json"), nullptr);  // its page cannot be had: not stored
+}
+
 TEST_F(PreloadTest, TwoTasksInOneFrameCompleteEachWithItsCallback) {
     ASSERT_TRUE(files.text("one.json", layout2x(root({node("SpriteObjectData", "r", R"("FileData": {"Path": "red.png"})")}))));
     ASSERT_TRUE(files.text("two.json", layout2x(root({}))));

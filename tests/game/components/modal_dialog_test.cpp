@@ -130,7 +130,7 @@ TEST_F(ModalDialogTest, WithoutACloseButtonTheDialogClosesItselfAndADisabledOneB
 }
 
 TEST_F(ModalDialogTest, TapsOutsideAreSwallowedAndCloseOnlyWhenAsked) {
-    KSModalDialog* dialog = dialogWithClose(3104);
+    engine::RefPtr<KSModalDialog> dialog = dialogWithClose(3104);
     dialog->show(1);
     harness().run(1.0);
     harness().tap({100, 100});

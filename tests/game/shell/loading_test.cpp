@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/RefPtr.h"
 #include "engine/renderer/TextureCache.h"
 #include "framework/layout/HZLayerJsonPreload.h"
 #include "tests/game/shell/ShellTestSupport.h"
@@ -127,11 +126,9 @@ TEST_F(LoadingTest, TheSwitchReleasesInOrderAndPreloadsTheCommonSoundsAgain) {
 
 TEST_F(LoadingTest, TheBackKeyIsOffAndTouchesAreSwallowedWhileLoading) {
     std::vector<int> heard;
-    // Kept across the frames below: the autorelease pool would free it before it is added.
-    engine::RefPtr<KSToolbar> toolbar(KSToolbar::createBackKey([&] { heard.push_back(1); }));
     ASSERT_TRUE(Loading::gotoScene(4));
     ASSERT_TRUE(untilLoadingShown());
-    Loading::getActiveLoading()->addChild(toolbar.get());
+    Loading::getActiveLoading()->addChild(KSToolbar::createBackKey([&] { heard.push_back(1); }));
     harness().step();
     harness().pressBack();
     EXPECT_TRUE(heard.empty());

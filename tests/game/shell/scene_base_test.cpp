@@ -15,6 +15,14 @@
 namespace shell_test {
 namespace {
 
+engine::Node* findByName(engine::Node* node, const std::string& name) {
+    if (node->getName() == name) return node;
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::Node* found = findByName(child, name)) return found;
+    }
+    return nullptr;
+}
+
 class SceneBaseTest : public StartupTest {
 protected:
     void SetUp() override {
@@ -165,11 +173,11 @@ TEST_F(SceneBaseTest, ThePopupReportsTheChosenBookOnce) {
     Popup::show(1, [&](int item) { chosen.push_back(item); });
     harness().run(1.0);
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    KSModalDialog* dialog = nullptr;
+    engine::RefPtr<KSModalDialog> dialog;
     for (engine::Node* child : running->getChildren()) {
         if (auto* d = dynamic_cast<KSModalDialog*>(child)) dialog = d;
     }
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog.get(), nullptr);
     auto* popup = static_cast<Popup*>(dialog->getContentNode());
     EXPECT_EQ(popup->getPopupTag(), 1);
     engine::Node* third = popup->getLayout()->getSubNode("book03");
@@ -220,4 +228,28 @@ TEST(CommonHelpers, BlankSpaceOfAnImage) {
 }
 
 }  // namespace
+TEST_F(SceneBaseTest, TheParentsInformationOpensAsADialogAndItsCloseButtonEndsIt) {
+    TestScene* selection = goTo(2);
+    ASSERT_NE(selection, nullptr);
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    auto dialogs = [running] {
+        int count = 0;
+        for (engine::Node* child : running->getChildren()) count += dynamic_cast<KSModalDialog*>(child) ? 1 : 0;
+        return count;
+    };
+    selection->showInfoDialog();
+    harness().run(0.5);
+    ASSERT_EQ(dialogs(), 1);
+    // The close button carries the back tag, so the back key reaches it too.
+    engine::Node* close = nullptr;
+    for (engine::Node* child : running->getChildren()) {
+        if (dynamic_cast<KSModalDialog*>(child)) close = findByName(child, "close");
+    }
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->getTag(), 3103);
+    harness().pressBack();
+    harness().run(1.0);
+    EXPECT_EQ(dialogs(), 0);
+}
+
 }  // namespace shell_test

@@ -73,6 +73,7 @@ std::string CommandLine::defaultShot() const {
     const std::string kind = viewer();
     if (!kind.empty()) return "out/" + kind + "-" + stem(viewerFile()) + ".png";
     if (!demo.empty()) return "out/demo-" + demo + ".png";
+    if (scene != 0) return "out/scene-" + std::to_string(scene) + ".png";
     return "out/tamvo.png";
 }
 
@@ -87,6 +88,10 @@ std::string commandLineUsage() {
         "  --assets DIR      resource folder (default: build/assets beside the program)\n"
         "  --window WxH      frame size in pixels (default 540x960)\n"
         "  --demo NAME       a demo scene instead of the game (see below)\n"
+        "  --scene N         start the game at scene N (1 welcome, 2 pet selection, 3 grooming,\n"
+        "                    4 story), through the loading screen; with --autoplay the grooming\n"
+        "                    scene is played through every tool with a screenshot per tool\n"
+        "    --data D        the scene's data: the pet to groom, 1 to 6 (default 5)\n"
         "  --open-urls       let the game open links in the browser\n"
         "  --camera-image FILE   the picture the camera and the photo album answer with\n"
         "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n"
@@ -201,6 +206,17 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                 *error = "--frames needs a positive number, not \"" + text + "\"";
                 return false;
             }
+        } else if (arg == "--scene" || arg == "--data") {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            int64_t number = 0;
+            const bool scene = arg == "--scene";
+            const int64_t highest = scene ? 4 : 6;
+            if (!parseInt(text, &number) || number < 1 || number > highest) {
+                *error = arg + " needs a number from 1 to " + std::to_string(highest) + ", not \"" + text + "\"";
+                return false;
+            }
+            (scene ? out->scene : out->data) = static_cast<int>(number);
         } else if (arg == "--window") {
             std::string text;
             if (!takeValue(&text)) return false;
@@ -241,6 +257,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
     }
     if (out->skeleton.empty() && (!out->atlas.empty() || !out->skin.empty() || out->premultiplied || !out->slots.empty())) {
         *error = "--atlas, --skin, --slot and --premultiplied go with --skeleton";
+        return false;
+    }
+    if (out->scene != 0 && (viewers > 0 || !out->demo.empty())) {
+        *error = "--scene goes without --demo and the viewers";
+        return false;
+    }
+    if (out->scene == 0 && out->data != 0) {
+        *error = "--data goes with --scene";
         return false;
     }
     if (out->font.empty() && !out->text.empty()) {

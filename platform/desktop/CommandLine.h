@@ -47,21 +47,27 @@ struct CommandLine {
     bool openUrls = false;
     std::string cameraImage;
     std::vector<std::string> dialogAnswers;
+    // --scene N (1 to 4): the game starts at that scene, through the loading screen; --data D
+    // (1 to 6) is the data it gets (the grooming scene's pet). 0: not given.
+    int scene = 0;
+    int data = 0;
 
     static constexpr int64_t kDefaultHeadlessFrames = 300;
+    static constexpr int64_t kGroomingHeadlessFrames = 60 * 900;
 
     // "skeleton", "particle", "sprite-frames", "font", "map", or "" when no viewer is asked for.
     std::string viewer() const;
     // The file the viewer shows ("" without a viewer).
     const std::string& viewerFile() const;
     // Where a headless run writes its screenshot when --shot is not given: out/tamvo.png for
-    // the engine demo, out/demo-NAME.png for a demo, out/VIEWER-FILE.png for a viewer, so a
-    // viewer or demo run never replaces the default run's picture.
+    // the engine demo, out/demo-NAME.png for a demo, out/VIEWER-FILE.png for a viewer,
+    // out/scene-N.png for a scene, so such a run never replaces the default run's picture.
     std::string defaultShot() const;
 };
 
 // Parses argv; false with a message in `error` for an unknown option, a bad value, an unknown
-// demo, two viewers at once, or viewer options without their viewer.
+// demo, two viewers at once, viewer options without their viewer, --scene with a demo or a
+// viewer, or --data without --scene.
 bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* error);
 // Every option and every demo.
 std::string commandLineUsage();

@@ -1,28 +1,48 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "app/GameApp.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/GroomingAutoplay.h"
 
 namespace tamvo::desktop {
 
 // The game's own start-up on the desktop: GameApp's launch steps, then the splash and the
 // welcome scene. With autoplay a scripted finger presses the welcome scene's play button once
 // the splash has gone (4 s after launch), so a headless run passes the loading screen.
+//
+// With --scene N the game switches to scene N (with --data D) through the loading screen on
+// the first frame. For the grooming scene the autoplay is the scripted groomer: it grooms the
+// pet through every tool, logs each touch's progress and each tool's completion, writes one
+// screenshot per tool (taken as the finger lifts, so the last touch's picture stays) into the
+// folder of --shot (out/ without it), and ends the run 2.5 s after the dressing bar was called.
 class DesktopGameApp : public GameApp {
 public:
     static constexpr double kPlayTapSeconds = 4.0;
+    static constexpr double kEndAfterGroomingSeconds = 2.5;
 
-    explicit DesktopGameApp(const CommandLine& options) : _autoplay(options.autoplay) {}
+    explicit DesktopGameApp(const CommandLine& options);
     ~DesktopGameApp() override;
 
     bool applicationDidFinishLaunching() override;
 
 private:
     void autoplayStep(float dt);
+    void groomingStep(float dt);
+    void saveToolShot(const GroomingAutoplay::ToolReport& report);
 
     bool _autoplay = false;
+    int _scene = 0;
+    int _data = 0;
+    std::string _shotFolder;
+    bool _switched = false;
     double _elapsed = 0.0;
     int _tapFrame = -1;
+    std::unique_ptr<GroomingFinger> _finger;
+    std::unique_ptr<GroomingAutoplay> _groomer;
+    double _doneAt = -1.0;
 };
 
 }  // namespace tamvo::desktop

@@ -116,7 +116,11 @@ int main(int argc, char** argv) {
         // No sound card is assumed either; and time is virtual so the run is repeatable.
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         Clock::useVirtual(0);
-        if (options.frames == 0) options.frames = CommandLine::kDefaultHeadlessFrames;
+        if (options.frames == 0) {
+            // The groomer ends its run itself; the cap only stops a run that hangs.
+            const bool grooming = options.autoplay && options.scene == 3;
+            options.frames = grooming ? CommandLine::kGroomingHeadlessFrames : CommandLine::kDefaultHeadlessFrames;
+        }
         if (options.shot.empty()) options.shot = options.defaultShot();
     }
     if (!options.shot.empty() && !screenshotFits(options, &error)) {

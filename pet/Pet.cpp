@@ -55,7 +55,9 @@ std::string facePath(int petIndex) {
     return path;
 }
 
-HZBase* hz(Node* node) { return HZBase::convertToHZBase(node); }
+HZBase* hz(Node* node) {
+    return HZBase::convertToHZBase(node);
+}
 
 bool isLargeOrnament(Node* node) {
     HZBase* base = hz(node);
@@ -147,8 +149,10 @@ void Pet::updateAnimation() {
     if (!_skeleton) return;
     const int mood = HZUtilsTime::randomInt(4);
     const int roll = HZUtilsTime::randomInt(100);
-    static const char* const moods[4][2] = {
-        {"aniIdle01", "Dog:tongue2"}, {"aniRoar", "Dog:roar"}, {"aniUnhappy", "Dog:unhappy"}, {"aniHappy", "Dog:happy"}};
+    static const char* const moods[4][2] = {{"aniIdle01", "Dog:tongue2"},
+                                            {"aniRoar", "Dog:roar"},
+                                            {"aniUnhappy", "Dog:unhappy"},
+                                            {"aniHappy", "Dog:happy"}};
     if (roll > 74) {
         playSound(moods[mood][1]);
         playLifeAnimation(moods[mood][0]);
@@ -164,8 +168,9 @@ void Pet::onPetTouchMove(Node* node, HZTouchEvent* event) {
     const engine::Size size = director->getVisibleSize();
     const engine::Rect rect = _skeleton->getContentRectInWorld();
     const Vec2 centre = rect.getCenter();
-    const Vec2 clamped(std::clamp(centre.x, origin.x + 10.0f, std::max(origin.x + 10.0f, origin.x + size.width - 10.0f)),
-                       std::clamp(centre.y, origin.y + 10.0f, std::max(origin.y + 10.0f, origin.y + size.height - 10.0f)));
+    const Vec2 clamped(
+        std::clamp(centre.x, origin.x + 10.0f, std::max(origin.x + 10.0f, origin.x + size.width - 10.0f)),
+        std::clamp(centre.y, origin.y + 10.0f, std::max(origin.y + 10.0f, origin.y + size.height - 10.0f)));
     _skeleton->setPositionWorld(_skeleton->getPositionWorld() + (clamped - centre));
 }
 
@@ -540,8 +545,8 @@ void Pet::renderToFace() {
 
 void Pet::restorHat() {
     if (!_hatLayer) return;
-    for (const engine::RefPtr<Node>& child : std::vector<engine::RefPtr<Node>>(_hatLayer->getChildren().begin(),
-                                                                                _hatLayer->getChildren().end())) {
+    for (const engine::RefPtr<Node>& child :
+         std::vector<engine::RefPtr<Node>>(_hatLayer->getChildren().begin(), _hatLayer->getChildren().end())) {
         throwSprite(child.get());
         if (_skeleton) _skeleton->removeBindNode(child.get());
     }
@@ -552,8 +557,8 @@ void Pet::restorHat() {
 
 void Pet::restorOrnamene() {
     if (!_ornamentLayer) return;
-    for (const engine::RefPtr<Node>& child : std::vector<engine::RefPtr<Node>>(
-             _ornamentLayer->getChildren().begin(), _ornamentLayer->getChildren().end())) {
+    for (const engine::RefPtr<Node>& child : std::vector<engine::RefPtr<Node>>(_ornamentLayer->getChildren().begin(),
+                                                                               _ornamentLayer->getChildren().end())) {
         throwSprite(child.get());
         if (_skeleton) _skeleton->removeBindNode(child.get());
     }
@@ -564,8 +569,8 @@ void Pet::restorOrnamene() {
 
 void Pet::restorTatoo() {
     if (!_tattooLayer) return;
-    for (const engine::RefPtr<Node>& child : std::vector<engine::RefPtr<Node>>(
-             _tattooLayer->getChildren().begin(), _tattooLayer->getChildren().end())) {
+    for (const engine::RefPtr<Node>& child :
+         std::vector<engine::RefPtr<Node>>(_tattooLayer->getChildren().begin(), _tattooLayer->getChildren().end())) {
         if (HZBase* base = hz(child.get())) base->setUserString("willMove");
         throwSprite(child.get());
     }
@@ -622,4 +627,6 @@ bool Pet::isSoundPlaying(const std::string& name) const {
     return _hooks.isSoundPlaying && _hooks.isSoundPlaying(name);
 }
 
-void Pet::purgeTextures() { engine::TextureCache::getInstance()->removeUnusedTextures(); }
+void Pet::purgeTextures() {
+    engine::TextureCache::getInstance()->removeUnusedTextures();
+}

@@ -184,6 +184,8 @@ TEST_F(ProgramTest, RefusalsExitWithTheReason) {
         {{"--text", "hi"}, 2, {"--text goes with --font"}},
         {{"--list"}, 2, {"go with --skeleton"}},
         {{"--map", "iso.tmx", "--particle", "burst.plist"}, 2, {"one at a time"}},
+        {{"--pet", "7"}, 2, {"--pet needs a pet from 1 to 6, not \"7\""}},
+        {{"--pet", "2", "--map", "iso.tmx"}, 2, {"one at a time"}},
         {{"--window", "9000x9000"}, 2, {"9000x9000", "larger than the largest picture"}},
         {{"--skeleton", "missing.json"}, 1, {"skeleton file missing.json not found"}},
         {{"--skeleton", "fig.json", "--atlas", "none.atlas"}, 1, {"atlas file none.atlas not found"}},
@@ -215,7 +217,7 @@ TEST_F(ProgramTest, HelpAndListPrintAndStop) {
          {"--headless",  "--frames",    "--shot",          "--autoplay",      "--assets",   "--window",
           "--demo NAME", "--open-urls", "--camera-image",  "--dialog-answer", "--skeleton", "--atlas",
           "--animation", "--skin",      "--premultiplied", "--list",          "--particle", "--sprite-frames",
-          "--font",      "--text",      "--map",           "--demo framework"}) {
+          "--font",      "--text",      "--map",           "--pet N",         "--demo framework"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // Relative to the current folder.

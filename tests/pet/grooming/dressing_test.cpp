@@ -103,7 +103,8 @@ TEST_F(Dressing, ASecondHatReplacesTheFirstAndOrnamentsReplaceTheirOwnGroup) {
     EXPECT_EQ(p->getOrnamentCount(), 1);
     EXPECT_EQ(p->getLargeOrnamentCount(), 1);
     std::vector<float> worn;
-    for (engine::Node* child : p->getOrnamentLayer()->getChildren()) worn.push_back(HZBase::convertToHZBase(child)->getUserTag());
+    for (engine::Node* child : p->getOrnamentLayer()->getChildren())
+        worn.push_back(HZBase::convertToHZBase(child)->getUserTag());
     std::sort(worn.begin(), worn.end());
     EXPECT_EQ(worn, (std::vector<float>{5.0f, 12.0f}));
     // Worn items follow the head bone.

@@ -109,6 +109,7 @@ void P003Game::initPet() {
     Pet::Hooks hooks;
     hooks.playSound = [](const std::string& name) { Common::sound.play(name); };
     hooks.isSoundPlaying = [](const std::string& name) { return Common::sound.isPlaying(name); };
+    hooks.showCanGoCamera = [this] { showCanGoCamera(); };
     hooks.schedulePipeArrow = [this] {
         schedule([this](float dt) { updatePipeArrow(dt); }, kHintInterval, kPipeArrowKey);
     };

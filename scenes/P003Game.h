@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/base/PBase.h"
 #include "engine/base/RefPtr.h"
+#include "framework/node/HZButton.h"
 #include "framework/widgets/HZScrollLayer.h"
 #include "framework/widgets/HZTrackBar.h"
 #include "pet/Pet.h"
@@ -79,6 +82,66 @@ public:
     // --- the dressing bar (what grooming needs of it: set-up and coming in) --------------------------------
     void visableBottomScroll(bool show);
 
+
+    // --- dressing: the category bar, the board and its item scrolls (P003GameDressUp.cpp) -------------
+    // Categories by index 0 to 5: tattoo, ornament, hair, hat, cloth, shoes; `dressState` holds
+    // index + 1 once the board has arrived with that scroll, -1 while no category is settled.
+    static constexpr int kCategoryCount = 6;
+    static constexpr float kBoardMoveDuration = 0.25f;
+    static constexpr float kFlyBackDuration = 0.3f;
+    static constexpr int kDraggedCloneZ = 100000;
+    static constexpr int kFaintCopyZ = -99999;
+    static constexpr uint8_t kFaintCopyOpacity = 200;
+    static const char* categoryWord(int index);
+    void onBottomScrollClick(engine::Node* button, HZTouchEvent* event);
+    void visiableRightScroll(int index, bool firstTime);
+    void runFirstMoveAction(HZScrollLayer* scroll);
+    void bottomScrollItemTouchAction(engine::Node* button);
+    bool onRightScrollTouchBegin(engine::Node* item, HZTouchEvent* event);
+    bool onRightScrollTouchMove(engine::Node* item, HZTouchEvent* event);
+    void onRightScrollTouchEnd(engine::Node* item, HZTouchEvent* event);
+    void onRightScrollClick(engine::Node* item, HZTouchEvent* event);
+    // The cancel button: takes off everything of the settled category.
+    void onCancelClick();
+    int getOpenCategory() const { return _openCategory; }
+    // The item scroll of a category index, nullptr outside 0 to 5 or when the layout lacks it.
+    HZScrollLayer* getRightScroll(int index) const;
+    // The board's place when open (its saved position) and closed (right of the screen).
+    engine::Vec2 boardOpenPosition() const;
+    float boardClosedX() const { return _visibleSize.width + 250.0f; }
+
+    // --- photo mode (P003GamePhoto.cpp) ------------------------------------------------------------------
+    static constexpr int kBackgroundCount = 5;
+    static constexpr float kNextDisabledSeconds = 2.0f;
+    static constexpr float kCurtainStep = 0.25f;
+    static constexpr float kCameraTipDelay = 0.55f;
+    static constexpr int kParticleZ = 10000;
+    static constexpr int kGotoSnapshotTag = 3005;
+    static constexpr const char* kEndParticle = "particles/end01.plist";
+    static constexpr const char* kEnvironmentParticle = "particles/enviroment01.plist";
+    void showCanGoCamera();
+    void gotoSnapshot();
+    void runFadeAction(bool toPhoto);
+    void backToGame();
+    void showChooseBG();
+    void changeBG(int number);
+    void PlayCameraBGM();
+    void visibleGameSnapShotLayer(bool visible);
+    void visibleSnapShotLayer(bool visible);
+    void onSnapshotBefore() override;
+    void onSnapshotAfter() override;
+    void onSnapshotClosed() override;
+    void showGotoSelectPet();
+    // "button_photo": the dressed pet is captured without backgrounds and handed to the
+    // platform camera; its answer comes to onCameraAnswer.
+    void onPlatformCameraClick();
+    // An empty path (the camera was cancelled) or a picture that does not load is ignored.
+    void onCameraAnswer(int tag, const std::string& photoPath);
+    bool isPhotoMode() const { return _photoMode; }
+    int getBackgroundIndex() const { return _backgroundIndex; }
+    HZButton* getNextButton() const { return _nextButton.get(); }
+    HZLayer* getPhotoBackground() const { return _photoBackground; }
+
     // --- state -------------------------------------------------------------------------------------------
     int getPetIndex() const { return _petIndex; }
     Pet* getPet() const { return _pet.get(); }
@@ -138,4 +201,23 @@ private:
     engine::RefPtr<HZHScrollLayer> _bottomScroll;
     engine::RefPtr<HZTrackBar> _bottomTrackBar;
     HZLayer* _board = nullptr;  // a layout node
+
+    // The set-up of the item scrolls and the cancel button, and of the photo controls.
+    void initRightScrollItems();
+    void initPhotoControls();
+    // Hides or shows the scene's particle children of the photo set.
+    void setParticlesVisible(bool visible);
+    // The board has arrived with the open category's scroll.
+    void onBoardArrived();
+    engine::Node* sceneChild(const char* name) const;
+
+    // Dressing and photo mode.
+    std::array<HZScrollLayer*, kCategoryCount> _rightScrolls{};  // layout nodes
+    int _openCategory = -1;
+    bool _photoMode = false;
+    int _backgroundIndex = 1;
+    engine::RefPtr<HZButton> _nextButton;
+    HZLayer* _photoBackground = nullptr;  // a layout node
+    // What a photo during grooming hid, with its visibility before.
+    std::vector<std::pair<engine::RefPtr<engine::Node>, bool>> _hiddenForPhoto;
 };

@@ -21,8 +21,6 @@ namespace {
 constexpr float kBarHeight = 128.0f;
 const char* const kPageButtons[2][3] = {{"button_tattoo", "button_ornament", "button_hair"},
                                         {"button_hat", "button_cloth", "button_shoes"}};
-const char* const kCategoryScrolls[6] = {"layer_tattooScroll", "layer_ornamentScroll", "layer_hairScroll",
-                                         "layer_hatScroll",    "layer_clothScroll",    "layer_shoesScroll"};
 
 }  // namespace
 
@@ -45,6 +43,7 @@ void P003Game::initBottomScroll() {
             button->setUserTag(static_cast<float>(3 * (page - 1) + i));
             button->setTouchSwallowsTouches(false);
             button->noClickMoveEffect();
+            button->setOnClick([this](Node* node, HZTouchEvent* event) { onBottomScrollClick(node, event); });
         }
         if (HZScrollItem* item = HZScrollItem::create(layout, _visibleSize.width, kBarHeight)) items.emplace_back(item);
     }
@@ -56,12 +55,7 @@ void P003Game::initBottomScroll() {
     parent->addChild(_bottomScroll.get(), z);
     _bottomScroll->setOnPageChange([this](Node*, int, int) {
         playSound("P003:scrollMove");
-        if (_board) {
-            _board->setPositionX(_visibleSize.width + 250.0f);
-            for (const char* name : kCategoryScrolls) {
-                if (Node* scroll = _sceneJson->getSubNode(name)) scroll->setVisible(false);
-            }
-        }
+        visiableRightScroll(-1, false);
     });
     _bottomScroll->setOnTouchAble([this](Node*, HZTouchEvent*) {
         if (_popupMenu) _popupMenu->closeMenu(false, false);
@@ -85,9 +79,7 @@ void P003Game::initRightScroll() {
         _board->setPositionX(_visibleSize.width + 250.0f);
         _board->setVisible(false);
     }
-    for (const char* name : kCategoryScrolls) {
-        if (Node* scroll = _sceneJson->getSubNode(name)) scroll->setVisible(false);
-    }
+    initRightScrollItems();
     if (HZLayer* background = _sceneJson->getSubLayer("layer_bg")) background->saveCurrentPosition();
 }
 
@@ -102,6 +94,7 @@ void P003Game::initSnapshotLayer() {
         buttons->setPositionWorld(Vec2(_visibleRect.getMaxX(), _visibleRect.getMinY()));
         buttons->setOpacityAndChildren(0);
     }
+    initPhotoControls();
 }
 
 void P003Game::visableBottomScroll(bool show) {

@@ -338,7 +338,7 @@ TEST_F(ScreenShotTest, AlbumSaveWritesRegistersAndTellsThePlayer) {
     ASSERT_TRUE(HZUtils::saveLastScreenShotToSystemAlbum("Furbelow", true, false));
     auto registered = platform.requestsWith(HZBridgeCode::kRegisterAlbumFile);
     ASSERT_EQ(registered.size(), 1u);
-    const std::string& path = registered[0].text;
+    const std::string path = registered[0].text;
     std::string expected = temp.path() + "album/Furbelow" + HZUtils::getSystemYMDHMS() + ".jpg";
     EXPECT_EQ(path, expected);
     EXPECT_TRUE(HZUtils::fileExists(path));

@@ -92,10 +92,13 @@ std::string commandLineUsage() {
         "  --demo NAME       a demo scene instead of the game (see below)\n"
         "  --scene N         start the game at scene N (1 welcome, 2 pet selection, 3 grooming,\n"
         "                    4 story), through the loading screen; with --autoplay the grooming\n"
-        "                    scene is played through every tool with a screenshot per tool\n"
+        "                    scene is played through every tool, then dressed, photographed in\n"
+        "                    photo mode and saved to the album, a screenshot at every step\n"
         "    --data D        the scene's data: the pet to groom, 1 to 6 (default 5)\n"
         "  --open-urls       let the game open links in the browser\n"
         "  --camera-image FILE   the picture the camera and the photo album answer with\n"
+        "  --pictures DIR        the folder photo albums are made in (default: $XDG_PICTURES_DIR\n"
+        "                        or ~/Pictures; headless: the folder of --shot)\n"
         "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n"
         "  --help, -h        this text\n"
         "viewers (one at a time; a relative FILE is looked for in the current folder, then in\n"
@@ -170,6 +173,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                             : arg == "--map"           ? &out->map
                             : arg == "--layout"        ? &out->layout
                             : arg == "--camera-image"  ? &out->cameraImage
+                            : arg == "--pictures"      ? &out->pictures
                             : arg == "--assets"        ? &out->assets
                             : arg == "--shot"          ? &out->shot
                             : arg == "--demo"          ? &out->demo

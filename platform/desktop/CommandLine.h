@@ -47,6 +47,9 @@ struct CommandLine {
     // photo album answer with this picture; headless dialogs take these answers in turn.
     bool openUrls = false;
     std::string cameraImage;
+    // Where photo albums are made ("": the desktop's pictures folder; headless: the folder of
+    // the screenshot).
+    std::string pictures;
     std::vector<std::string> dialogAnswers;
     // --scene N (1 to 4): the game starts at that scene, through the loading screen; --data D
     // (1 to 6) is the data it gets (the grooming scene's pet). 0: not given.

@@ -9,10 +9,12 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/nodes/RenderTexture.h"
 #include "framework/node/HZButton.h"
+#include "framework/platform/HZUtils.h"
 #include "pet/PetLayers.h"
 #include "platform/desktop/WelcomeStandIn.h"
 #include "scenes/P003Game.h"
@@ -120,10 +122,24 @@ void DesktopGameApp::groomingStep(float dt) {
         if (_elapsed - _doneAt >= kEndAfterGroomingSeconds) quit();
         return;
     }
+    if (_dresser) {
+        _dresser->step(runningGrooming(), dt);
+        if (_dresser->isDone()) {
+            ENGINE_LOGI(kTag, "pet %d dressed, photographed and saved; back to the pet selection", petNumber());
+            _doneAt = _elapsed;
+        } else if (_dresser->isFailed()) {
+            _doneAt = _elapsed;
+        }
+        return;
+    }
     _groomer->step(runningGrooming());
     if (_groomer->isDone()) {
         ENGINE_LOGI(kTag, "grooming over after %zu touches: the dressing bar comes in", _groomer->getReports().size());
-        _doneAt = _elapsed;
+        // Backgrounds 1 to 5 in turn over the pets.
+        _dresser = std::make_unique<DressUpAutoplay>(_finger.get(), (petNumber() - 1) % P003Game::kBackgroundCount + 1);
+        _dresser->setOnShot([this](const std::string& name) {
+            writeShot("pet" + std::to_string(petNumber()) + "-" + name);
+        });
     } else if (_groomer->isStuck()) {
         ENGINE_LOGW(kTag, "tool %d (%s) did not finish in %d touches; the autoplay stops", _groomer->getStuckToolId(),
                     toolIdName(_groomer->getStuckToolId()), GroomingAutoplay::kMaxTouches);
@@ -131,7 +147,15 @@ void DesktopGameApp::groomingStep(float dt) {
     }
 }
 
+int DesktopGameApp::petNumber() const { return _data != 0 ? _data : P003Game::kDefaultPet; }
+
 void DesktopGameApp::saveToolShot(const GroomingAutoplay::ToolReport& report) {
+    char name[96];
+    std::snprintf(name, sizeof name, "groom-pet%d-%02d-%s", petNumber(), report.index + 1, toolIdName(report.toolId));
+    writeShot(name);
+}
+
+void DesktopGameApp::writeShot(const std::string& name) {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
     if (!scene) return;
@@ -139,16 +163,19 @@ void DesktopGameApp::saveToolShot(const GroomingAutoplay::ToolReport& report) {
     engine::RenderTexture* picture =
         engine::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
     if (!picture) return;
+    // The target is in design points: clipping layers place their scissor from their last
+    // on-screen box, as for a capture (the scrolls of the board would draw nothing otherwise).
+    HZUtils::s_isCaptureScreen = true;
+    HZUtils::s_isCaptureScreenFrameSize = false;
     picture->beginWithClear(0, 0, 0, 1);
     picture->renderNode(scene);
     picture->end();
-    char name[96];
-    std::snprintf(name, sizeof name, "/groom-pet%d-%02d-%s.png", _data != 0 ? _data : P003Game::kDefaultPet,
-                  report.index + 1, toolIdName(report.toolId));
+    director->getRenderer()->flush();
+    HZUtils::s_isCaptureScreen = false;
     engine::FileUtils::getInstance()->createDirectory(_shotFolder);
-    const std::string path = _shotFolder + name;
+    const std::string path = _shotFolder + "/" + name + ".png";
     if (picture->saveToFile(path, true)) {
-        ENGINE_LOGI(kTag, "screenshot of tool %d written to %s", report.toolId, path.c_str());
+        ENGINE_LOGI(kTag, "screenshot written to %s", path.c_str());
     } else {
         ENGINE_LOGW(kTag, "screenshot %s could not be written", path.c_str());
     }

@@ -5,6 +5,7 @@
 
 #include "app/GameApp.h"
 #include "platform/desktop/CommandLine.h"
+#include "platform/desktop/DressUpAutoplay.h"
 #include "platform/desktop/GroomingAutoplay.h"
 
 namespace tamvo::desktop {
@@ -17,7 +18,10 @@ namespace tamvo::desktop {
 // the first frame. For the grooming scene the autoplay is the scripted groomer: it grooms the
 // pet through every tool, logs each touch's progress and each tool's completion, writes one
 // screenshot per tool (taken as the finger lifts, so the last touch's picture stays) into the
-// folder of --shot (out/ without it), and ends the run 2.5 s after the dressing bar was called.
+// folder of --shot (out/ without it). Then the scripted dresser takes over: one item of each
+// category, "next", a background, a photo saved to the album, the pet selection; a screenshot
+// at each of its steps. The run ends 2.5 s after the grooming scene has gone (or after a step
+// of either script could not be played).
 class DesktopGameApp : public GameApp {
 public:
     static constexpr double kPlayTapSeconds = 4.0;
@@ -32,6 +36,9 @@ private:
     void autoplayStep(float dt);
     void groomingStep(float dt);
     void saveToolShot(const GroomingAutoplay::ToolReport& report);
+    // A picture of the running scene as `name` + ".png" in the shot folder.
+    void writeShot(const std::string& name);
+    int petNumber() const;
 
     bool _autoplay = false;
     int _scene = 0;
@@ -42,6 +49,7 @@ private:
     int _tapFrame = -1;
     std::unique_ptr<GroomingFinger> _finger;
     std::unique_ptr<GroomingAutoplay> _groomer;
+    std::unique_ptr<DressUpAutoplay> _dresser;
     double _doneAt = -1.0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/SdlGLView.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -242,7 +243,12 @@ void SdlGLView::end() {
 }
 
 void SdlGLView::swapBuffers() {
-    if (_window && _context) SDL_GL_SwapWindow(_window);
+    if (!_window || !_context) return;
+    SDL_GL_SwapWindow(_window);
+    // Offscreen, nothing waits for a frame to be shown: without a wait here the software
+    // rasteriser keeps every unfinished frame queued (close to a megabyte a frame in a busy
+    // scene), and a long headless run grows without bound.
+    if (_headless) glFinish();
 }
 
 void SdlGLView::refreshFrameSize() {

@@ -55,7 +55,9 @@ std::string facePath(int petIndex) {
     return path;
 }
 
-HZBase* hz(Node* node) { return HZBase::convertToHZBase(node); }
+HZBase* hz(Node* node) {
+    return HZBase::convertToHZBase(node);
+}
 
 bool isLargeOrnament(Node* node) {
     HZBase* base = hz(node);
@@ -75,10 +77,23 @@ Pet::Pet(Node* game, const std::string& jsonFile, const std::string& atlasFile, 
 }
 
 Pet::~Pet() {
-    // The scene owns everything the pet put into it; only the pet's own references go here.
+    // The scene owns everything the pet put into it, and may outlive the pet for a moment: the
+    // hooks that call back into the pet go first. (Actions that call back hold the pet.)
     if (_skeleton) {
         _skeleton->stopActionByTag(kLifeChainTag);
         _skeleton->unschedule("updateVisitToRender");
+        _skeleton->setOnMoving(nullptr);
+    }
+    for (HZLayer* layer : {_tattooLayer.get(), _hatLayer.get(), _ornamentLayer.get()}) {
+        if (!layer) continue;
+        for (Node* child : layer->getChildren()) {
+            if (HZBase* base = hz(child)) {
+                base->setOnTouchAble(nullptr);
+                base->setOnWillMoveTo(nullptr);
+                base->setOnTouchEnded(nullptr);
+                base->setOnClick(nullptr);
+            }
+        }
     }
 }
 
@@ -147,8 +162,10 @@ void Pet::updateAnimation() {
     if (!_skeleton) return;
     const int mood = HZUtilsTime::randomInt(4);
     const int roll = HZUtilsTime::randomInt(100);
-    static const char* const moods[4][2] = {
-        {"aniIdle01", "Dog:tongue2"}, {"aniRoar", "Dog:roar"}, {"aniUnhappy", "Dog:unhappy"}, {"aniHappy", "Dog:happy"}};
+    static const char* const moods[4][2] = {{"aniIdle01", "Dog:tongue2"},
+                                            {"aniRoar", "Dog:roar"},
+                                            {"aniUnhappy", "Dog:unhappy"},
+                                            {"aniHappy", "Dog:happy"}};
     if (roll > 74) {
         playSound(moods[mood][1]);
         playLifeAnimation(moods[mood][0]);
@@ -164,8 +181,9 @@ void Pet::onPetTouchMove(Node* node, HZTouchEvent* event) {
     const engine::Size size = director->getVisibleSize();
     const engine::Rect rect = _skeleton->getContentRectInWorld();
     const Vec2 centre = rect.getCenter();
-    const Vec2 clamped(std::clamp(centre.x, origin.x + 10.0f, std::max(origin.x + 10.0f, origin.x + size.width - 10.0f)),
-                       std::clamp(centre.y, origin.y + 10.0f, std::max(origin.y + 10.0f, origin.y + size.height - 10.0f)));
+    const Vec2 clamped(
+        std::clamp(centre.x, origin.x + 10.0f, std::max(origin.x + 10.0f, origin.x + size.width - 10.0f)),
+        std::clamp(centre.y, origin.y + 10.0f, std::max(origin.y + 10.0f, origin.y + size.height - 10.0f)));
     _skeleton->setPositionWorld(_skeleton->getPositionWorld() + (clamped - centre));
 }
 
@@ -540,8 +558,8 @@ void Pet::renderToFace() {
 
 void Pet::restorHat() {
     if (!_hatLayer) return;
-    for (const engine::RefPtr<Node>& child : std::vector<engine::RefPtr<Node>>(_hatLayer->getChildren().begin(),
-                                                                                _hatLayer->getChildren().end())) {
+    for (const engine::RefPtr<Node>& child :
+         std::vector<engine::RefPtr<Node>>(_hatLayer->getChildren().begin(), _hatLayer->getChildren().end())) {
         throwSprite(child.get());
         if (_skeleton) _skeleton->removeBindNode(child.get());
     }
@@ -552,8 +570,8 @@ void Pet::restorHat() {
 
 void Pet::restorOrnamene() {
     if (!_ornamentLayer) return;
-    for (const engine::RefPtr<Node>& child : std::vector<engine::RefPtr<Node>>(
-             _ornamentLayer->getChildren().begin(), _ornamentLayer->getChildren().end())) {
+    for (const engine::RefPtr<Node>& child : std::vector<engine::RefPtr<Node>>(_ornamentLayer->getChildren().begin(),
+                                                                               _ornamentLayer->getChildren().end())) {
         throwSprite(child.get());
         if (_skeleton) _skeleton->removeBindNode(child.get());
     }
@@ -564,8 +582,8 @@ void Pet::restorOrnamene() {
 
 void Pet::restorTatoo() {
     if (!_tattooLayer) return;
-    for (const engine::RefPtr<Node>& child : std::vector<engine::RefPtr<Node>>(
-             _tattooLayer->getChildren().begin(), _tattooLayer->getChildren().end())) {
+    for (const engine::RefPtr<Node>& child :
+         std::vector<engine::RefPtr<Node>>(_tattooLayer->getChildren().begin(), _tattooLayer->getChildren().end())) {
         if (HZBase* base = hz(child.get())) base->setUserString("willMove");
         throwSprite(child.get());
     }
@@ -622,4 +640,6 @@ bool Pet::isSoundPlaying(const std::string& name) const {
     return _hooks.isSoundPlaying && _hooks.isSoundPlaying(name);
 }
 
-void Pet::purgeTextures() { engine::TextureCache::getInstance()->removeUnusedTextures(); }
+void Pet::purgeTextures() {
+    engine::TextureCache::getInstance()->removeUnusedTextures();
+}

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
+#include "engine/renderer/ScissorCommand.h"
 #include "pet/PetLayers.h"
 
 namespace engine {
@@ -74,7 +76,7 @@ public:
 
     void setHooks(Hooks hooks) { _hooks = std::move(hooks); }
 
-    // --- 11.1: set-up, life, dressing --------------------------------------------------------------
+    // --- set-up, life, dressing --------------------------------------------------------------------
     HZSkeletonAnimation* getSprite() const { return _skeleton.get(); }
     HZLayer* getBindLayer() const { return _bindLayer.get(); }
     HZLayer* getTattooLayer() const { return _tattooLayer.get(); }
@@ -118,7 +120,7 @@ public:
     int getLargeOrnamentCount() const { return _largeOrnamentCount; }
     int getTattooCount() const { return _tattooCount; }
 
-    // --- 11.2: painted layers ----------------------------------------------------------------------
+    // --- painted layers ----------------------------------------------------------------------------
     void initMeshTexture();
     void changeMeshTexture(const std::string& name, bool startEmpty);
     void removeMeshTexture();
@@ -157,7 +159,8 @@ public:
     void onCanvasTouchMove(int toolId, engine::Node* tool, HZTouchEvent* event);
     void onCanvasTouchEnd(int toolId, engine::Node* tool, HZTouchEvent* event);
     // The repeating render step while a painting tool is held (the tool id is the skeleton's
-    // user tag).
+    // user tag). It masks again only the layers that the stroke reached since its last run:
+    // the others would come out exactly as they are. Touch begin and end mask every layer.
     void updateVisitToRender(float dt);
     bool isRenderTimerRunning() const;
 
@@ -180,7 +183,7 @@ public:
     void playCorrect01(const engine::Vec2& position);
     void playCorrect02(const engine::Vec2& position);
 
-    // --- 11.3: sprite layers -----------------------------------------------------------------------
+    // --- sprite layers -----------------------------------------------------------------------------
     void addSoap(HZTouchEvent* event);
     bool isSoapFull();
     void ereaseSoap(engine::Node* hitArea);
@@ -236,6 +239,8 @@ private:
     // Sum of the pairs' progress and how many were measured.
     void measurePairs(const std::vector<LayerPair>& pairs, bool painted, double* outSum, int* outCount);
     void runToolOperation(int toolId);
+    // Adds the canvas segment from → to (canvas space), grown by the pen's reach.
+    void addStrokeArea(const engine::Vec2& from, const engine::Vec2& to);
     void setPen(const std::string& file, float size);
     engine::Sprite* layerSprite(const std::string& path);
     void emptySlotAndTarget(const std::string& slot);
@@ -268,6 +273,14 @@ private:
 
     engine::RefPtr<HZCanvas> _canvas;
     engine::Vec2 _canvasSavedPosition;
+    // World area the stroke has drawn in since the timer last masked (empty: nothing new), and
+    // whether ereaseSomething is limited to it.
+    engine::Rect _strokeArea;
+    bool _strokeAreaSet = false;
+    bool _maskStrokeAreaOnly = false;
+    // Scissor of a limited masking pass; each pass is flushed before the next one reuses them.
+    engine::ScissorCommand _scissorPush;
+    engine::ScissorCommand _scissorPop;
     std::map<std::string, float> _blankBaseline;
     std::map<std::string, engine::RefPtr<engine::RenderTexture>> _meshTextures;
     // The layer-image sprites drawn into the targets, by full path (made once per visit).

@@ -7,9 +7,9 @@
 
 const char* toolIdName(int toolId) {
     static const char* const names[kToolCount] = {
-        "ball",      "bottle",       "brush",      "clipper",  "dryer",         "nailClipper",
-        "nozzle",    "pencil",       "pipe",       "razor",    "scissors_all",  "vail_nose",
-        "woodenBrush", "vail_all",   "scissors_body", "clipper_face", "scissors_ear", "vail_beardBubble",
+        "ball",        "bottle",   "brush",         "clipper",      "dryer",        "nailClipper",
+        "nozzle",      "pencil",   "pipe",          "razor",        "scissors_all", "vail_nose",
+        "woodenBrush", "vail_all", "scissors_body", "clipper_face", "scissors_ear", "vail_beardBubble",
     };
     return (toolId >= 0 && toolId < kToolCount) ? names[toolId] : "";
 }

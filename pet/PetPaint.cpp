@@ -1,4 +1,5 @@
 // The painted layers: slot targets masked by the stroke canvas, mesh stand-ins, progress.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -163,7 +164,9 @@ void Pet::initPencil() {
     initTextureToCLearNeed(LayerList::EyeShadow);
 }
 
-void Pet::initRazor() { initTextureToCLearNeed(LayerList::FaceHair); }
+void Pet::initRazor() {
+    initTextureToCLearNeed(LayerList::FaceHair);
+}
 
 void Pet::initWoodenBrush() {
     if (_skeleton) _skeleton->clearSlotTexture("clean22");
@@ -219,11 +222,30 @@ void Pet::initClearTool(int toolId) {
 
 void Pet::ereaseSomething(const std::vector<LayerPair>& pairs, bool erase) {
     if (!_skeleton || !_canvas) return;
-    const float canvasHeight = _canvas->getContentSize().height;
-    (void)canvasHeight;
     for (const LayerPair& pair : pairs) {
         RenderTexture* target = getSlotRenderTexture(pair.slot);
         if (!target) continue;
+        // Limited to the stroke's area: only the pixels under it are masked again, the others
+        // keep what they hold, which is what masking them again would give.
+        engine::Rect pixels;
+        if (_maskStrokeAreaOnly) {
+            const Vec2 at = target->getPosition();
+            const engine::Size extent = target->getContentSize();
+            const engine::Rect covered(at.x - extent.width / 2.0f, at.y - extent.height / 2.0f, extent.width,
+                                       extent.height);
+            const engine::Size canvasSize = _canvas->getContentSize();
+            const engine::Rect canvasArea(_canvasSavedPosition.x, _canvasSavedPosition.y, canvasSize.width,
+                                          canvasSize.height);
+            if (!_strokeAreaSet || !covered.intersectsRect(_strokeArea)) continue;
+            const engine::Rect area = covered.intersection(_strokeArea);
+            if (!area.intersectsRect(canvasArea)) continue;
+            const engine::Rect world = area.intersection(canvasArea);
+            // Target pixels: x from the left edge, rows counted from the picture's top (stored
+            // upside down).
+            const float left = std::floor(world.getMinX() - covered.getMinX()) - 1.0f;
+            const float row = std::floor(covered.getMaxY() - world.getMaxY()) - 1.0f;
+            pixels = engine::Rect(left, row, std::ceil(world.size.width) + 3.0f, std::ceil(world.size.height) + 3.0f);
+        }
         const std::string path = layerImagePath(_petIndex, pair.image);
         engine::Sprite* image = layerSprite(path);
         if (!image) continue;
@@ -232,7 +254,19 @@ void Pet::ereaseSomething(const std::vector<LayerPair>& pairs, bool erase) {
         const Vec2 c = _canvasSavedPosition;
 
         target->setVisible(true);
-        target->beginWithClear(0, 0, 0, 0);
+        engine::Sprite* canvasSprite = _canvas->getCanvasSprite();
+        const engine::BlendFunc canvasBlend = canvasSprite ? canvasSprite->getBlendFunc() : engine::BlendFunc();
+        engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+        const bool partial = _maskStrokeAreaOnly && canvasSprite && renderer;
+        if (partial) {
+            // The canvas replaces the pixels under the scissor instead of a clear.
+            target->begin();
+            _scissorPush.initPush(0.0f, pixels);
+            renderer->addCommand(&_scissorPush);
+            canvasSprite->setBlendFunc(engine::BlendFunc::disable());
+        } else {
+            target->beginWithClear(0, 0, 0, 0);
+        }
         // The target holds its picture upside down; the canvas is drawn mirrored about its
         // baseline so that each stroke lands where it was drawn over the pet.
         _canvas->setScaleY(-1.0f);
@@ -240,11 +274,17 @@ void Pet::ereaseSomething(const std::vector<LayerPair>& pairs, bool erase) {
         _canvas->setVisible(true);
         target->renderNode(_canvas.get());
         image->setPosition(Vec2(size.width / 2.0f, size.height / 2.0f));
-        image->setBlendFunc({erase ? engine::blend::kOneMinusDstAlpha : engine::blend::kDstAlpha, engine::blend::kZero});
+        image->setBlendFunc(
+            {erase ? engine::blend::kOneMinusDstAlpha : engine::blend::kDstAlpha, engine::blend::kZero});
         image->setVisible(true);
         target->renderNode(image);
+        if (partial) {
+            _scissorPop.initPop(0.0f);
+            renderer->addCommand(&_scissorPop);
+        }
         target->end();
         flushRenderer();
+        if (canvasSprite) canvasSprite->setBlendFunc(canvasBlend);
         _canvas->setVisible(false);
         _canvas->setScaleY(1.0f);
         _canvas->setPosition(c);
@@ -269,7 +309,9 @@ void Pet::ereaseSomething(const std::vector<LayerPair>& pairs, bool erase) {
     }
 }
 
-void Pet::showMist(bool erase, int part) { ereaseSomething(mistPart(_petIndex, part), erase); }
+void Pet::showMist(bool erase, int part) {
+    ereaseSomething(mistPart(_petIndex, part), erase);
+}
 
 void Pet::clipperClearFace() {
     ereaseList(LayerList::FaceHair, true);
@@ -291,18 +333,30 @@ void Pet::cutLongHair_body() {
     showMist(true, 1);
 }
 
-void Pet::cutLongHair_ear() { ereaseList(LayerList::EarHair, true); }
-void Pet::clearAll() { ereaseList(LayerList::Wipe, true); }
-void Pet::clearNose() { ereaseList(LayerList::Nose, true); }
+void Pet::cutLongHair_ear() {
+    ereaseList(LayerList::EarHair, true);
+}
+void Pet::clearAll() {
+    ereaseList(LayerList::Wipe, true);
+}
+void Pet::clearNose() {
+    ereaseList(LayerList::Nose, true);
+}
 
 void Pet::razorMove() {
     ereaseList(LayerList::FaceHair, true);
     woodenBrushMove(true);
 }
 
-void Pet::woodenBrushMove(bool erase) { ereaseList(LayerList::Foam, erase); }
-void Pet::vail_beardBubbleMove() { ereaseList(LayerList::BeardBubble, true); }
-void Pet::pencileMove() { ereaseList(LayerList::EyeShadow, false); }
+void Pet::woodenBrushMove(bool erase) {
+    ereaseList(LayerList::Foam, erase);
+}
+void Pet::vail_beardBubbleMove() {
+    ereaseList(LayerList::BeardBubble, true);
+}
+void Pet::pencileMove() {
+    ereaseList(LayerList::EyeShadow, false);
+}
 
 // --- touches ----------------------------------------------------------------------------------------
 
@@ -316,19 +370,44 @@ void Pet::setPen(const std::string& file, float size) {
 
 void Pet::runToolOperation(int toolId) {
     switch (toolId) {
-        case kToolBottle: showMist(false, 0); break;
-        case kToolClipper: clipperClearFace(); break;
-        case kToolClipperFace: cutLongHair_face(); break;
-        case kToolPencil: pencileMove(); break;
-        case kToolRazor: razorMove(); break;
-        case kToolScissorsAll: cutLongHair_all(); break;
-        case kToolScissorsBody: cutLongHair_body(); break;
-        case kToolScissorsEar: cutLongHair_ear(); break;
-        case kToolVailNose: clearNose(); break;
-        case kToolVailAll: clearAll(); break;
-        case kToolVailBeardBubble: vail_beardBubbleMove(); break;
-        case kToolWoodenBrush: woodenBrushMove(false); break;
-        default: break;
+        case kToolBottle:
+            showMist(false, 0);
+            break;
+        case kToolClipper:
+            clipperClearFace();
+            break;
+        case kToolClipperFace:
+            cutLongHair_face();
+            break;
+        case kToolPencil:
+            pencileMove();
+            break;
+        case kToolRazor:
+            razorMove();
+            break;
+        case kToolScissorsAll:
+            cutLongHair_all();
+            break;
+        case kToolScissorsBody:
+            cutLongHair_body();
+            break;
+        case kToolScissorsEar:
+            cutLongHair_ear();
+            break;
+        case kToolVailNose:
+            clearNose();
+            break;
+        case kToolVailAll:
+            clearAll();
+            break;
+        case kToolVailBeardBubble:
+            vail_beardBubbleMove();
+            break;
+        case kToolWoodenBrush:
+            woodenBrushMove(false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -338,23 +417,32 @@ void Pet::onCanvasTouchAble(int toolId, Node* tool, HZTouchEvent* event) {
         return;
     }
     if (!_skeleton || !_canvas || !tool || !event || !event->touch) return;
-    const Vec2 tip = tool->getParent() ? tool->getParent()->convertToWorldSpace(tool->getPosition()) : tool->getPosition();
+    const Vec2 tip =
+        tool->getParent() ? tool->getParent()->convertToWorldSpace(tool->getPosition()) : tool->getPosition();
     const Vec2 location = event->touch->getLocation();
     const engine::Size toolSize = tool->getContentSize();
     const float tw = toolSize.width, th = toolSize.height;
     Vec2 d;
     switch (toolId) {
-        case kToolBottle: d = Vec2(-tw / 2.0f - 50.0f, th / 2.0f); break;
+        case kToolBottle:
+            d = Vec2(-tw / 2.0f - 50.0f, th / 2.0f);
+            break;
         case kToolClipper:
-        case kToolClipperFace: d = Vec2(-tw / 2.0f + 20.0f, th / 2.0f - 20.0f); break;
-        case kToolPencil: d = Vec2(0.0f, th / 2.0f - 10.0f); break;
+        case kToolClipperFace:
+            d = Vec2(-tw / 2.0f + 20.0f, th / 2.0f - 20.0f);
+            break;
+        case kToolPencil:
+            d = Vec2(0.0f, th / 2.0f - 10.0f);
+            break;
         case kToolRazor:
             setPen("pen/razor.png", 1.0f);
             d = Vec2(20.0f, 70.0f);
             break;
         case kToolScissorsAll:
         case kToolScissorsBody:
-        case kToolScissorsEar: d = Vec2(-tw / 3.0f, th / 3.0f); break;
+        case kToolScissorsEar:
+            d = Vec2(-tw / 3.0f, th / 3.0f);
+            break;
         case kToolVailNose:
         case kToolVailAll:
         case kToolVailBeardBubble: {
@@ -363,10 +451,12 @@ void Pet::onCanvasTouchAble(int toolId, Node* tool, HZTouchEvent* event) {
             d = Vec2(0.0f, th / 2.0f - static_cast<float>(p / 2));
             break;
         }
-        default: break;  // the wooden brush paints under its own centre
+        default:
+            break;  // the wooden brush paints under its own centre
     }
     _canvas->setTouchDrawOffset((tip - location) + d);
     _canvas->doTouchBegan(event->touch);
+    _strokeAreaSet = false;
     if (toolId == kToolBottle) {
         if (HZPen* pen = _canvas->getPen()) pen->setPenSize(4.0f);
     }
@@ -378,7 +468,21 @@ void Pet::onCanvasTouchAble(int toolId, Node* tool, HZTouchEvent* event) {
 
 void Pet::onCanvasTouchMove(int toolId, Node* tool, HZTouchEvent* event) {
     if (!isCanvasTool(toolId) || !_canvas || !event || !event->touch) return;
+    const Vec2 from = _canvas->getLastDrawPoint();
     _canvas->doTouchMoved(event->touch);
+    addStrokeArea(from, _canvas->getLastDrawPoint());
+}
+
+void Pet::addStrokeArea(const Vec2& from, const Vec2& to) {
+    const HZPen* pen = _canvas ? _canvas->getPen() : nullptr;
+    // A stamp reaches at most half its diagonal from its point, however it is turned: 0.75 of
+    // its larger side covers that, with a pixel of filtering to spare.
+    const float reach = pen ? 0.75f * static_cast<float>(pen->getPenTextureSize()) + 2.0f : 0.0f;
+    const Vec2 a = _canvasSavedPosition + from, b = _canvasSavedPosition + to;
+    const engine::Rect segment(std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::fabs(b.x - a.x) + 2 * reach,
+                               std::fabs(b.y - a.y) + 2 * reach);
+    _strokeArea = _strokeAreaSet ? _strokeArea.unionWithRect(segment) : segment;
+    _strokeAreaSet = true;
 }
 
 void Pet::onCanvasTouchEnd(int toolId, Node* tool, HZTouchEvent* event) {
@@ -394,10 +498,16 @@ void Pet::onCanvasTouchEnd(int toolId, Node* tool, HZTouchEvent* event) {
 }
 
 void Pet::updateVisitToRender(float) {
-    if (_skeleton) runToolOperation(static_cast<int>(_skeleton->getUserTag()));
+    if (!_skeleton || !_strokeAreaSet) return;
+    _maskStrokeAreaOnly = true;
+    runToolOperation(static_cast<int>(_skeleton->getUserTag()));
+    _maskStrokeAreaOnly = false;
+    _strokeAreaSet = false;
 }
 
-bool Pet::isRenderTimerRunning() const { return _skeleton && _skeleton->isScheduled(kRenderTimer); }
+bool Pet::isRenderTimerRunning() const {
+    return _skeleton && _skeleton->isScheduled(kRenderTimer);
+}
 
 // --- measuring --------------------------------------------------------------------------------------
 
@@ -482,10 +592,16 @@ bool Pet::somethingIsAddOver(const std::vector<LayerPair>& pairs) {
 
 // --- completion tests -------------------------------------------------------------------------------
 
-Vec2 Pet::boneWorld(const std::string& bone) const { return _skeleton ? _skeleton->getBoneWorldPosition(bone) : Vec2(); }
-Vec2 Pet::slotWorld(const std::string& slot) const { return _skeleton ? _skeleton->getSlotWorldPosition(slot) : Vec2(); }
+Vec2 Pet::boneWorld(const std::string& bone) const {
+    return _skeleton ? _skeleton->getBoneWorldPosition(bone) : Vec2();
+}
+Vec2 Pet::slotWorld(const std::string& slot) const {
+    return _skeleton ? _skeleton->getSlotWorldPosition(slot) : Vec2();
+}
 
-bool Pet::isMistShowOver() { return somethingIsAddOver(layerPairs(LayerList::Mist, _petIndex)); }
+bool Pet::isMistShowOver() {
+    return somethingIsAddOver(layerPairs(LayerList::Mist, _petIndex));
+}
 
 bool Pet::isClipperClearFaceOver() {
     if (!somethingIsClear(layerPairs(LayerList::FaceHair, _petIndex))) return false;

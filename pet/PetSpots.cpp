@@ -125,9 +125,10 @@ bool Pet::isSoapFull() {
 void Pet::rinseBubble(HZSprite* bubble) {
     bubble->setUserTag(1.0f);
     engine::RefPtr<Pet> self(this);
-    bubble->runAction(engine::Sequence::create(engine::FadeOut::create(0.25f), engine::CallFuncN::create([self](Node* n) {
-                                                   self->dropSpot(static_cast<HZSprite*>(n), &self->_soapBubbles);
-                                               })));
+    bubble->runAction(
+        engine::Sequence::create(engine::FadeOut::create(0.25f), engine::CallFuncN::create([self](Node* n) {
+                                     self->dropSpot(static_cast<HZSprite*>(n), &self->_soapBubbles);
+                                 })));
 }
 
 void Pet::ereaseSoap(Node* hitArea) {
@@ -212,9 +213,9 @@ void Pet::ClearDirty(Node* hitArea) {
         wiping = true;
         if (spot->getActionByTag(kWipeFadeTag)) continue;
         const float duration = 0.5f * (spot->getOpacity() / 255.0f);
-        auto* fade = engine::Sequence::create(engine::FadeTo::create(duration, 0), engine::CallFuncN::create([self](Node* n) {
-                                                  self->onDirtWiped(static_cast<HZSprite*>(n));
-                                              }));
+        auto* fade = engine::Sequence::create(
+            engine::FadeTo::create(duration, 0),
+            engine::CallFuncN::create([self](Node* n) { self->onDirtWiped(static_cast<HZSprite*>(n)); }));
         fade->setTag(kWipeFadeTag);
         spot->runAction(fade);
     }
@@ -253,7 +254,8 @@ bool Pet::isDirtyCleear() {
 
 void Pet::initPipe() {
     std::vector<int> digits = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
-    for (int i = static_cast<int>(digits.size()) - 1; i > 0; --i) std::swap(digits[i], digits[HZUtilsTime::randomInt(i + 1)]);
+    for (int i = static_cast<int>(digits.size()) - 1; i > 0; --i)
+        std::swap(digits[i], digits[HZUtilsTime::randomInt(i + 1)]);
     std::vector<int> places = choosePlaces(14);
     for (size_t i = 0; i < places.size(); ++i) {
         char file[64];

@@ -59,6 +59,7 @@ std::string CommandLine::viewer() const {
     if (!font.empty()) return "font";
     if (!map.empty()) return "map";
     if (!layout.empty()) return "layout";
+    if (pet > 0) return "pet";
     return "";
 }
 
@@ -71,6 +72,7 @@ const std::string& CommandLine::viewerFile() const {
 
 std::string CommandLine::defaultShot() const {
     const std::string kind = viewer();
+    if (kind == "pet") return "out/pet-" + std::to_string(pet) + ".png";
     if (!kind.empty()) return "out/" + kind + "-" + stem(viewerFile()) + ".png";
     if (!demo.empty()) return "out/demo-" + demo + ".png";
     if (scene != 0) return "out/scene-" + std::to_string(scene) + ".png";
@@ -115,6 +117,8 @@ std::string commandLineUsage() {
         "  --layout FILE.json          a layout file of either generation\n"
         "    --animation NAME          the timeline animation to play (default: all of them)\n"
         "    --list                    print every named node: kind, position, size, z order\n"
+        "  --pet N                     pet N (1 to 6) dressed with one item of each kind;\n"
+        "                              --autoplay first cuts a stripe of its long coat\n"
         "demos:\n";
     for (const DemoInfo& demo : demoList()) {
         std::string name = demo.name;
@@ -217,6 +221,15 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                 return false;
             }
             (scene ? out->scene : out->data) = static_cast<int>(number);
+        } else if (arg == "--pet") {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            int64_t pet = 0;
+            if (!parseInt(text, &pet) || pet < 1 || pet > 6) {
+                *error = "--pet needs a pet from 1 to 6, not \"" + text + "\"";
+                return false;
+            }
+            out->pet = static_cast<int>(pet);
         } else if (arg == "--window") {
             std::string text;
             if (!takeValue(&text)) return false;
@@ -247,8 +260,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                                    &out->layout}) {
         viewers += f->empty() ? 0 : 1;
     }
+    viewers += out->pet > 0 ? 1 : 0;
     if (viewers > 1 || (viewers == 1 && !out->demo.empty())) {
-        *error = "--skeleton, --particle, --sprite-frames, --font, --map, --layout and --demo go one at a time";
+        *error = "--skeleton, --particle, --sprite-frames, --font, --map, --layout, --pet and --demo go one at a time";
         return false;
     }
     if (out->skeleton.empty() && out->layout.empty() && (!out->animation.empty() || out->list)) {

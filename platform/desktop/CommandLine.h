@@ -42,6 +42,7 @@ struct CommandLine {
     // Layout viewer: shows this layout file (either generation); `animation` names the
     // animation it plays (empty: all); with `list` the registry is printed.
     std::string layout;
+    int pet = 0;               // 1 to 6: the pet viewer, dressed (0: none)
     // The desktop platform side: links open in the browser only when asked; the camera and the
     // photo album answer with this picture; headless dialogs take these answers in turn.
     bool openUrls = false;

@@ -55,6 +55,7 @@ Scene* createViewerScene(const CommandLine& options, std::string* outError) {
         if (!scene) *outError = "cannot show the layout " + options.layout + " (the log says why)";
         return scene;
     }
+    if (kind == "pet") return createPetViewer(options.pet, options.autoplay, outError);
     *outError = "no viewer asked for";
     return nullptr;
 }

@@ -21,6 +21,8 @@ engine::Scene* createParticleViewer(const std::string& file, std::string* outErr
 engine::Scene* createSpriteFramesViewer(const std::string& file, std::string* outError);
 engine::Scene* createFontViewer(const std::string& file, const std::string& text, std::string* outError);
 engine::Scene* createMapViewer(const std::string& file, std::string* outError);
+// Pet 1 to 6 dressed; with `autoplay` a scripted scissors stroke over its coat.
+engine::Scene* createPetViewer(int petIndex, bool autoplay, std::string* outError);
 
 // A plain backdrop over the visible area, the base of every viewer scene.
 engine::Scene* createViewerBackdrop();

@@ -186,6 +186,8 @@ TEST_F(ProgramTest, RefusalsExitWithTheReason) {
         {{"--text", "hi"}, 2, {"--text goes with --font"}},
         {{"--list"}, 2, {"go with --skeleton"}},
         {{"--map", "iso.tmx", "--particle", "burst.plist"}, 2, {"one at a time"}},
+        {{"--pet", "7"}, 2, {"--pet needs a pet from 1 to 6, not \"7\""}},
+        {{"--pet", "2", "--map", "iso.tmx"}, 2, {"one at a time"}},
         {{"--window", "9000x9000"}, 2, {"9000x9000", "larger than the largest picture"}},
         {{"--scene", "0"}, 2, {"--scene needs a number from 1 to 4, not \"0\""}},
         {{"--scene", "5"}, 2, {"--scene needs a number from 1 to 4"}},
@@ -223,7 +225,8 @@ TEST_F(ProgramTest, HelpAndListPrintAndStop) {
          {"--headless",  "--frames",    "--shot",          "--autoplay",      "--assets",   "--window",
           "--demo NAME", "--open-urls", "--camera-image",  "--dialog-answer", "--skeleton", "--atlas",
           "--animation", "--skin",      "--premultiplied", "--list",          "--particle", "--sprite-frames",
-          "--font",      "--text",      "--map",           "--demo framework", "--scene N", "--data D"}) {
+          "--font",      "--text",      "--map",           "--pet N",         "--demo framework", "--scene N",
+          "--data D"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // Relative to the current folder.

@@ -45,7 +45,8 @@ inline const engine::Vec2 kPetPosition(384.0f, 300.0f);
 // The alpha of a layer target at a picture point (x from the left, y from the top of the layer
 // picture): the targets hold their picture upside down, so GL's bottom-up rows are picture rows.
 inline int targetAlpha(engine::RenderTexture* target, int x, int y) {
-    engine::RefPtr<engine::Image> image = engine::RefPtr<engine::Image>::adopt(target ? target->newImage(false) : nullptr);
+    engine::RefPtr<engine::Image> image =
+        engine::RefPtr<engine::Image>::adopt(target ? target->newImage(false) : nullptr);
     if (!image || x < 0 || y < 0 || x >= image->getWidth() || y >= image->getHeight()) return -1;
     return image->getPixel(x, y).a;
 }
@@ -125,14 +126,24 @@ protected:
         const engine::Size s = _tool->getContentSize();
         engine::Vec2 d;
         switch (toolId) {
-            case kToolBottle: d = engine::Vec2(-s.width / 2 - 50, s.height / 2); break;
+            case kToolBottle:
+                d = engine::Vec2(-s.width / 2 - 50, s.height / 2);
+                break;
             case kToolClipper:
-            case kToolClipperFace: d = engine::Vec2(-s.width / 2 + 20, s.height / 2 - 20); break;
-            case kToolPencil: d = engine::Vec2(0, s.height / 2 - 10); break;
-            case kToolRazor: d = engine::Vec2(20, 70); break;
+            case kToolClipperFace:
+                d = engine::Vec2(-s.width / 2 + 20, s.height / 2 - 20);
+                break;
+            case kToolPencil:
+                d = engine::Vec2(0, s.height / 2 - 10);
+                break;
+            case kToolRazor:
+                d = engine::Vec2(20, 70);
+                break;
             case kToolScissorsAll:
             case kToolScissorsBody:
-            case kToolScissorsEar: d = engine::Vec2(-s.width / 3, s.height / 3); break;
+            case kToolScissorsEar:
+                d = engine::Vec2(-s.width / 3, s.height / 3);
+                break;
             case kToolVailNose:
             case kToolVailAll:
             case kToolVailBeardBubble: {
@@ -143,7 +154,8 @@ protected:
                 d = engine::Vec2(0, s.height / 2 - static_cast<float>(p4 / 2));
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return tip - d;
     }

@@ -103,7 +103,8 @@ TEST_F(Dressing, ASecondHatReplacesTheFirstAndOrnamentsReplaceTheirOwnGroup) {
     EXPECT_EQ(p->getOrnamentCount(), 1);
     EXPECT_EQ(p->getLargeOrnamentCount(), 1);
     std::vector<float> worn;
-    for (engine::Node* child : p->getOrnamentLayer()->getChildren()) worn.push_back(HZBase::convertToHZBase(child)->getUserTag());
+    for (engine::Node* child : p->getOrnamentLayer()->getChildren())
+        worn.push_back(HZBase::convertToHZBase(child)->getUserTag());
     std::sort(worn.begin(), worn.end());
     EXPECT_EQ(worn, (std::vector<float>{5.0f, 12.0f}));
     // Worn items follow the head bone.
@@ -151,6 +152,24 @@ TEST_F(Dressing, EnablingThePetFreezesWornItemsAndTheOtherWayRound) {
     p->setPetEnabled(true);
     EXPECT_FALSE(p->getSprite()->isEnabled());
     EXPECT_TRUE(hat->isEnabled());
+}
+
+TEST_F(Dressing, ThePetsCentreStaysInsideTheVisibleAreaInsetByTen) {
+    Pet* p = makePet(1);
+    ASSERT_TRUE(p->getSprite());
+    const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    for (const Vec2& to : {Vec2(-2000, 300), Vec2(3000, 300), Vec2(384, -3000), Vec2(384, 4000), Vec2(384, 500)}) {
+        p->getSprite()->setPosition(to);
+        p->onPetTouchMove(p->getSprite(), nullptr);
+        const Vec2 centre = p->getSprite()->getContentRectInWorld().getCenter();
+        EXPECT_GE(centre.x, origin.x + 10 - 0.5f) << to.x << "," << to.y;
+        EXPECT_LE(centre.x, origin.x + visible.width - 10 + 0.5f) << to.x << "," << to.y;
+        EXPECT_GE(centre.y, origin.y + 10 - 0.5f) << to.x << "," << to.y;
+        EXPECT_LE(centre.y, origin.y + visible.height - 10 + 0.5f) << to.x << "," << to.y;
+    }
+    // Inside already: it stays where it is.
+    EXPECT_EQ(p->getSprite()->getPosition(), Vec2(384, 500));
 }
 
 TEST_F(Dressing, AMissingPetOrSkeletonGivesAnEmptyPetThatRefusesEverything) {

@@ -68,6 +68,14 @@ TEST_F(PaintedLayers, EightyFivePercentOfTheOpaqueSamplesFinishesAListEightyFour
         int unused = 0;
         engine::RefPtr<engine::Image> picture = pictureWithErasedSamples(path, c.erased, &unused);
         fillTarget(nose, picture.get());
+        {
+            // Reading only the sampled rows counts what the whole picture gives.
+            auto whole = engine::RefPtr<engine::Image>::adopt(nose->newImage(false));
+            ASSERT_TRUE(whole);
+            const BlankCount rows = countBlankSamples(nose), all = countBlankSamples(whole.get());
+            EXPECT_EQ(rows.blank, all.blank);
+            EXPECT_EQ(rows.samples, all.samples);
+        }
         EXPECT_NEAR(p->measureProgress(LayerList::Nose, false), static_cast<float>(c.erased) / opaque, 1e-4)
             << c.erased << " of " << opaque;
         EXPECT_EQ(p->isNoseClear(), c.finished) << c.erased << " of " << opaque;
@@ -85,7 +93,8 @@ TEST_F(PaintedLayers, BlankFractionCountsTheSamplesTaken) {
         uint8_t alpha;
         int samples;
         double fraction;
-    } cases[] = {{50, 50, 0, 100, 1.0}, {11, 11, 0, 9, 1.0}, {10, 10, 0, 4, 1.0}, {7, 3, 10, 2, 1.0}, {20, 20, 11, 16, 0.0}};
+    } cases[] = {
+        {50, 50, 0, 100, 1.0}, {11, 11, 0, 9, 1.0}, {10, 10, 0, 4, 1.0}, {7, 3, 10, 2, 1.0}, {20, 20, 11, 16, 0.0}};
     for (const Case& c : cases) {
         std::vector<uint8_t> pixels(static_cast<size_t>(c.w) * c.h * 4, 0);
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = c.alpha;
@@ -121,7 +130,8 @@ TEST_F(PaintedLayers, ClipperStrokeRemovesFurAtTheToolTipAndNowhereElse) {
     {
         auto now = engine::RefPtr<engine::Image>::adopt(face->newImage(false));
         auto full = engine::RefPtr<engine::Image>::adopt(new engine::Image());
-        ASSERT_TRUE(full->initWithImageFile(engine::FileUtils::getInstance()->fullPathForFilename(layerImagePath(1, "01.png"))));
+        ASSERT_TRUE(full->initWithImageFile(
+            engine::FileUtils::getInstance()->fullPathForFilename(layerImagePath(1, "01.png"))));
         ASSERT_TRUE(now);
         int cut = 0, stray = 0;
         for (int y = 0; y < now->getHeight(); ++y) {
@@ -159,15 +169,13 @@ TEST_F(PaintedLayers, RenderTimerStartsAfterAFifthOfASecondAndRunsEveryFrameUnti
     p->onCanvasTouchAble(kToolClipperFace, tool(), &begin);
     EXPECT_TRUE(p->isRenderTimerRunning());
 
-    // A mark on the canvas that the pet did not draw: it reaches the layer only when the timer
-    // re-renders it.
-    auto markAt = [&](const Vec2& world) {
-        HZCanvas* canvas = p->getCanvas();
-        canvas->beginDraw();
-        canvas->drawPoint(canvas->convertToNodeSpace(world));
-        canvas->endDraw();
-        const Vec2 q = targetPoint(face, world);
-        return Vec2(q.x, q.y);
+    // The finger moves the tip onto a point of fur: the stroke reaches the layer when the timer
+    // masks it.
+    auto moveTo = [&](const Vec2& world) {
+        tool()->setPosition(toolFor(kToolClipperFace, world));
+        HZTouchEvent move = eventAt(tool()->getPosition());
+        p->onCanvasTouchMove(kToolClipperFace, tool(), &move);
+        return targetPoint(face, world);
     };
     auto furAt = [&](const Vec2& world) {
         const Vec2 q = targetPoint(face, world);
@@ -176,19 +184,39 @@ TEST_F(PaintedLayers, RenderTimerStartsAfterAFifthOfASecondAndRunsEveryFrameUnti
     for (const Vec2& mark : {tip + Vec2(-100, -10), tip + Vec2(100, -10), tip + Vec2(-50, -40)}) {
         ASSERT_GT(furAt(mark), 200) << "a mark away from the stroke, over fur";
     }
-    const Vec2 m1 = markAt(tip + Vec2(-100, -10));
+    const Vec2 m1 = moveTo(tip + Vec2(-100, -10));
     harness().run(0.15);
     EXPECT_GT(targetAlpha(face, int(m1.x), int(m1.y)), 0) << "rendered before 0.2 s";
     harness().run(0.1);
     EXPECT_EQ(targetAlpha(face, int(m1.x), int(m1.y)), 0) << "not rendered by 0.25 s";
-    const Vec2 m2 = markAt(tip + Vec2(100, -10));
+    const Vec2 m2 = moveTo(tip + Vec2(100, -10));
     harness().step();
     EXPECT_EQ(targetAlpha(face, int(m2.x), int(m2.y)), 0) << "not rendered the next frame";
+
+    // The timer masks only where the stroke went; the layer is what a whole masking gives.
+    for (int i = 0; i < 8; ++i) {
+        moveTo(tip + Vec2(-120.0f + 30.0f * i, -5.0f * (i % 3)));
+        harness().step();
+    }
+    {
+        auto partial = engine::RefPtr<engine::Image>::adopt(face->newImage(false));
+        p->cutLongHair_face();
+        auto whole = engine::RefPtr<engine::Image>::adopt(face->newImage(false));
+        ASSERT_TRUE(partial && whole);
+        int differing = 0;
+        for (size_t i = 0; i < whole->getDataLen(); ++i) differing += partial->getData()[i] != whole->getData()[i];
+        EXPECT_EQ(differing, 0);
+    }
 
     HZTouchEvent end = eventAt(tool()->getPosition());
     p->onCanvasTouchEnd(kToolClipperFace, tool(), &end);
     EXPECT_FALSE(p->isRenderTimerRunning());
-    const Vec2 m3 = markAt(tip + Vec2(-50, -40));
+    // After the touch nothing masks the layer again, whatever lands on the canvas.
+    HZCanvas* canvas = p->getCanvas();
+    canvas->beginDraw();
+    canvas->drawPoint(canvas->convertToNodeSpace(tip + Vec2(-50, -40)));
+    canvas->endDraw();
+    const Vec2 m3 = targetPoint(face, tip + Vec2(-50, -40));
     harness().run(0.5);
     EXPECT_GT(targetAlpha(face, int(m3.x), int(m3.y)), 0) << "rendered after the touch ended";
 }
@@ -258,7 +286,8 @@ TEST_F(PaintedLayers, FinishedListClearsTheCanvasAndTheRazorGivesTheRoundPenBack
     ASSERT_TRUE(p->isWoodenBrushOver()) << p->measureProgress(LayerList::Foam, true);
     EXPECT_EQ(p->getSprite()->getSlotOpacity("clean21"), 255) << "the beard bubble shows";
     {
-        engine::RefPtr<engine::Image> canvas = engine::RefPtr<engine::Image>::adopt(p->getCanvas()->getCanvasImageNew());
+        engine::RefPtr<engine::Image> canvas =
+            engine::RefPtr<engine::Image>::adopt(p->getCanvas()->getCanvasImageNew());
         ASSERT_TRUE(canvas);
         int painted = 0;
         for (size_t i = 3; i < canvas->getDataLen(); i += 4) painted += canvas->getData()[i] > 0;

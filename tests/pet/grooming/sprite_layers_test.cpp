@@ -37,11 +37,11 @@ TEST_F(SpriteLayers, BubblesNeedThirtyPointsBetweenThemAndStayInsideTheOutline) 
         Vec2 at;
         size_t bubbles;
     } steps[] = {
-        {kBody, 1},                   // the first touch places one
-        {kBody, 1},                   // the same point again: none
-        {kBody + Vec2(29, 0), 1},     // 29 away: none
-        {kBody + Vec2(30, 0), 2},     // 30 away: one
-        {kPetPosition + Vec2(0, 700), 2},  // above the outline, over the ears' height: none
+        {kBody, 1},                           // the first touch places one
+        {kBody, 1},                           // the same point again: none
+        {kBody + Vec2(29, 0), 1},             // 29 away: none
+        {kBody + Vec2(30, 0), 2},             // 30 away: one
+        {kPetPosition + Vec2(0, 700), 2},     // above the outline, over the ears' height: none
         {kPetPosition + Vec2(-240, 300), 2},  // left of the outline: none
     };
     for (const Step& s : steps) {

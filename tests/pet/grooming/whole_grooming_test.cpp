@@ -142,14 +142,29 @@ TEST_P(WholeGrooming, EveryToolOfThePetsSequenceFinishes) {
     // The scene's preparations at set-up.
     for (int id : ids) {
         switch (id) {
-            case kToolBottle: p->initBottle(); break;
-            case kToolBrush: p->initDirty(); break;
-            case kToolPencil: p->initPencil(); break;
-            case kToolPipe: p->initPipe(); break;
-            case kToolRazor: p->initRazor(); break;
-            case kToolWoodenBrush: p->initWoodenBrush(); break;
-            case kToolVailBeardBubble: p->initVail_beardBubble(); break;
-            default: break;
+            case kToolBottle:
+                p->initBottle();
+                break;
+            case kToolBrush:
+                p->initDirty();
+                break;
+            case kToolPencil:
+                p->initPencil();
+                break;
+            case kToolPipe:
+                p->initPipe();
+                break;
+            case kToolRazor:
+                p->initRazor();
+                break;
+            case kToolWoodenBrush:
+                p->initWoodenBrush();
+                break;
+            case kToolVailBeardBubble:
+                p->initVail_beardBubble();
+                break;
+            default:
+                break;
         }
     }
     harness().step();

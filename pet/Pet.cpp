@@ -77,10 +77,23 @@ Pet::Pet(Node* game, const std::string& jsonFile, const std::string& atlasFile, 
 }
 
 Pet::~Pet() {
-    // The scene owns everything the pet put into it; only the pet's own references go here.
+    // The scene owns everything the pet put into it, and may outlive the pet for a moment: the
+    // hooks that call back into the pet go first. (Actions that call back hold the pet.)
     if (_skeleton) {
         _skeleton->stopActionByTag(kLifeChainTag);
         _skeleton->unschedule("updateVisitToRender");
+        _skeleton->setOnMoving(nullptr);
+    }
+    for (HZLayer* layer : {_tattooLayer.get(), _hatLayer.get(), _ornamentLayer.get()}) {
+        if (!layer) continue;
+        for (Node* child : layer->getChildren()) {
+            if (HZBase* base = hz(child)) {
+                base->setOnTouchAble(nullptr);
+                base->setOnWillMoveTo(nullptr);
+                base->setOnTouchEnded(nullptr);
+                base->setOnClick(nullptr);
+            }
+        }
     }
 }
 

@@ -76,7 +76,7 @@ public:
 
     void setHooks(Hooks hooks) { _hooks = std::move(hooks); }
 
-    // --- 11.1: set-up, life, dressing --------------------------------------------------------------
+    // --- set-up, life, dressing --------------------------------------------------------------------
     HZSkeletonAnimation* getSprite() const { return _skeleton.get(); }
     HZLayer* getBindLayer() const { return _bindLayer.get(); }
     HZLayer* getTattooLayer() const { return _tattooLayer.get(); }
@@ -120,7 +120,7 @@ public:
     int getLargeOrnamentCount() const { return _largeOrnamentCount; }
     int getTattooCount() const { return _tattooCount; }
 
-    // --- 11.2: painted layers ----------------------------------------------------------------------
+    // --- painted layers ----------------------------------------------------------------------------
     void initMeshTexture();
     void changeMeshTexture(const std::string& name, bool startEmpty);
     void removeMeshTexture();
@@ -183,7 +183,7 @@ public:
     void playCorrect01(const engine::Vec2& position);
     void playCorrect02(const engine::Vec2& position);
 
-    // --- 11.3: sprite layers -----------------------------------------------------------------------
+    // --- sprite layers -----------------------------------------------------------------------------
     void addSoap(HZTouchEvent* event);
     bool isSoapFull();
     void ereaseSoap(engine::Node* hitArea);

@@ -475,8 +475,9 @@ void Pet::onCanvasTouchMove(int toolId, Node* tool, HZTouchEvent* event) {
 
 void Pet::addStrokeArea(const Vec2& from, const Vec2& to) {
     const HZPen* pen = _canvas ? _canvas->getPen() : nullptr;
-    // A stamp reaches half its size from its point; a whole size allows for turned brushes.
-    const float reach = pen ? static_cast<float>(pen->getPenTextureSize()) + 2.0f : 0.0f;
+    // A stamp reaches at most half its diagonal from its point, however it is turned: 0.75 of
+    // its larger side covers that, with a pixel of filtering to spare.
+    const float reach = pen ? 0.75f * static_cast<float>(pen->getPenTextureSize()) + 2.0f : 0.0f;
     const Vec2 a = _canvasSavedPosition + from, b = _canvasSavedPosition + to;
     const engine::Rect segment(std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::fabs(b.x - a.x) + 2 * reach,
                                std::fabs(b.y - a.y) + 2 * reach);

@@ -33,6 +33,20 @@ void setWorldY(Node* node, float worldY) {
     node->setPosition(node->getParent()->convertToNodeSpace(Vec2(world.x, worldY)));
 }
 
+// Takes a layout node and its named descendants out of the layout's registry (which does not
+// retain them) and out of the tree, so no look-up finds them once they are gone.
+void dropFromLayout(HZLayerJson* layout, Node* node) {
+    if (!node) return;
+    const std::vector<Node*> children(node->getChildren().begin(), node->getChildren().end());
+    for (Node* child : children) dropFromLayout(layout, child);
+    const std::string name = node->getName();
+    if (!name.empty() && layout->getSubNode(name) == node) {
+        layout->removeSubNode(name, true);
+    } else {
+        node->removeFromParentAndCleanup(true);
+    }
+}
+
 }  // namespace
 
 bool P003Game::isRegistered() {
@@ -166,7 +180,10 @@ void P003Game::initClearTool() {
 
     for (int id = 0; id < kToolCount; ++id) {
         if (std::find(_toolIds.begin(), _toolIds.end(), id) != _toolIds.end()) continue;
-        if (HZSprite* unused = _sceneJson->getSubSprite(toolIdName(id))) unused->removeFromParent();
+        if (HZSprite* unused = _sceneJson->getSubSprite(toolIdName(id))) {
+            engine::RefPtr<HZSprite> keep(unused);
+            dropFromLayout(_sceneJson.get(), unused);
+        }
     }
     if (HZSprite* wooden = _sceneJson->getSubSprite("woodenBrush")) {
         if (Node* bowl = wooden->getChildByName("bowl")) bowl->setLocalZOrder(-1);
@@ -249,7 +266,7 @@ void P003Game::showNextTool() {
         previous->runAction(engine::Sequence::create(
             engine::MoveBy::create(kToolMoveDuration, Vec2(0.0f, -_visibleSize.height)),
             engine::CallFunc::create([this, leaving, last] {
-                leaving->removeFromParent();
+                dropFromLayout(_sceneJson.get(), leaving.get());
                 if (Node* skeleton = getChildByName(kToolSkeletonName)) skeleton->removeFromParent();
                 leaving->setUserRef(nullptr);
                 purgeTextures();
@@ -291,6 +308,7 @@ void P003Game::updateToolScale(float /*dt*/) {
 }
 
 void P003Game::sendToolBack(HZSprite* tool) {
+    tool->setEnabled(false, true);
     tool->restoreSavedPosition(kToolMoveDuration, false, true, true, 0.0f, nullptr);
 }
 

@@ -9,6 +9,7 @@
 //     the process so far, so it can only grow from pet to pet; goal ≤ 150 MB).
 //
 //   bench_pet [--rounds N] [--pet N]   (pet 4 by default: the most layers)
+//   PET_BENCH_SAME=1 grooms pet 1 six times in part 3 instead of each pet once.
 //   PET_BENCH_PARTS=1 also times the parts of one layer pass (clear, canvas, picture).
 
 #include <GLES2/gl2.h>
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("renderer: %s | %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
+    harness.step();
+    const double baseRss = peakRssMb();
 
     // --- 1. held painting tool against the idle frame ------------------------------------------
     Stage stage;
@@ -243,10 +246,12 @@ int main(int argc, char** argv) {
     stage.close();
 
     // --- 3. peak resident size while each pet is groomed once ------------------------------------
-    std::printf("\n%-6s %18s   (goal <= 150 MB)\n", "pet", "peak RSS so far");
+    std::printf("\npeak RSS of the bare headless engine (one frame): %.1f MB, after parts 1 and 2: %.1f MB\n", baseRss,
+                peakRssMb());
+    std::printf("%-6s %18s   (goal <= 150 MB)\n", "pet", "peak RSS so far");
     for (int p = 1; p <= 6; ++p) {
         Stage s;
-        if (!s.open(harness, p)) continue;
+        if (!s.open(harness, std::getenv("PET_BENCH_SAME") ? 1 : p)) continue;
         s.pet->initBottle();
         s.pet->initDirty();
         s.pet->initPencil();

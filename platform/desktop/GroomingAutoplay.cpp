@@ -19,6 +19,7 @@ namespace {
 constexpr int kDirtHoldFrames = 36;  // a full fade takes 0.5 s
 constexpr int kPipeHoldFrames = 40;  // two wobbles take 0.5 s
 constexpr float kLatherSpacing = 31.0f;
+constexpr int kRenderWaitFrames = 15;
 
 struct PaintedTool {
     int id;
@@ -252,6 +253,9 @@ void GroomingAutoplay::planPainting(P003Game* game, int toolId) {
         return;
     }
     for (const Vec2& tip : tips) _path.push_back({tip - offset, nullptr, 0});
+    // The layers are re-rendered from 0.2 s after touch-down on: a short stroke waits for that,
+    // so the layers (and the measure read from them) show the whole stroke.
+    _path.back().holdFrames = kRenderWaitFrames;
 }
 
 void GroomingAutoplay::planSpots(P003Game* /*game*/, const std::vector<engine::RefPtr<HZSprite>>& spots,

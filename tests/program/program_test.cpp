@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -187,6 +189,12 @@ TEST_F(ProgramTest, RefusalsExitWithTheReason) {
         {{"--pet", "7"}, 2, {"--pet needs a pet from 1 to 6, not \"7\""}},
         {{"--pet", "2", "--map", "iso.tmx"}, 2, {"one at a time"}},
         {{"--window", "9000x9000"}, 2, {"9000x9000", "larger than the largest picture"}},
+        {{"--scene", "0"}, 2, {"--scene needs a number from 1 to 4, not \"0\""}},
+        {{"--scene", "5"}, 2, {"--scene needs a number from 1 to 4"}},
+        {{"--scene", "3", "--data", "7"}, 2, {"--data needs a number from 1 to 6, not \"7\""}},
+        {{"--scene", "3", "--data", "two"}, 2, {"--data needs a number from 1 to 6"}},
+        {{"--data", "2"}, 2, {"--data goes with --scene"}},
+        {{"--scene", "3", "--demo", "paint"}, 2, {"--scene goes without --demo"}},
         {{"--skeleton", "missing.json"}, 1, {"skeleton file missing.json not found"}},
         {{"--skeleton", "fig.json", "--atlas", "none.atlas"}, 1, {"atlas file none.atlas not found"}},
         {{"--skeleton", "fig.json", "--animation", "jump"}, 1, {"no animation \"jump\"", "(there are: wave)"}},
@@ -217,7 +225,8 @@ TEST_F(ProgramTest, HelpAndListPrintAndStop) {
          {"--headless",  "--frames",    "--shot",          "--autoplay",      "--assets",   "--window",
           "--demo NAME", "--open-urls", "--camera-image",  "--dialog-answer", "--skeleton", "--atlas",
           "--animation", "--skin",      "--premultiplied", "--list",          "--particle", "--sprite-frames",
-          "--font",      "--text",      "--map",           "--pet N",         "--demo framework"}) {
+          "--font",      "--text",      "--map",           "--pet N",         "--demo framework", "--scene N",
+          "--data D"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // Relative to the current folder.
@@ -255,6 +264,43 @@ TEST_F(ProgramTest, ViewersDrawTheirFileAndNameTheirScreenshot) {
     const Outcome asked = run({"--map", "iso.tmx", "--shot", "mine.png"});
     EXPECT_EQ(asked.status, 0) << asked.err;
     EXPECT_GT(countPixels("mine.png", red), 200);
+}
+
+TEST_F(ProgramTest, TheGroomingSceneIsPlayedThroughWithAPictureOfEveryTool) {
+    const char* binary = std::getenv("TAMVO_BINARY_DIR");
+    const std::string assets =
+        std::filesystem::absolute(std::filesystem::path(binary && *binary ? binary : ".") / "assets").string();
+    if (!std::ifstream(assets + "/game/PetClearTool.txt").good()) GTEST_SKIP() << "no asset pack in " << assets;
+    const Outcome o = run({"--headless", "--window", "270x480", "--assets", assets, "--scene", "3", "--data", "3",
+                           "--autoplay", "--shot", "groom/final.png"},
+                          false);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string log = o.out + o.err;
+    // Pet 3's tools, in the order of the third line of the generated sequence file.
+    std::istringstream lines(readAll(assets + "/game/PetClearTool.txt"));
+    std::string line;
+    for (int n = 0; n < 3; ++n) std::getline(lines, line);
+    std::istringstream ids(line);
+    const char* const names[] = {"ball",   "bottle",  "brush",        "clipper",     "dryer",        "nailClipper",
+                                 "nozzle", "pencil",  "pipe",         "razor",       "scissors_all", "vail_nose",
+                                 "woodenBrush", "vail_all", "scissors_body", "clipper_face", "scissors_ear",
+                                 "vail_beardBubble"};
+    int turn = 0, id = 0;
+    while (ids >> id) {
+        ++turn;
+        ASSERT_GE(id, 0);
+        ASSERT_LT(id, 18);
+        char file[96];
+        std::snprintf(file, sizeof file, "groom/groom-pet3-%02d-%s.png", turn, names[id]);
+        EXPECT_GT(countPixels(file, [](const Color4B&) { return true; }), 0) << file;
+        EXPECT_NE(log.find("(" + std::string(names[id]) + "): touch"), std::string::npos) << names[id];
+    }
+    ASSERT_GT(turn, 0);
+    size_t finished = 0;
+    for (size_t at = log.find(", finished"); at != std::string::npos; at = log.find(", finished", at + 1)) ++finished;
+    EXPECT_EQ(finished, static_cast<size_t>(turn));
+    EXPECT_NE(log.find("grooming over"), std::string::npos);
+    EXPECT_GT(countPixels("groom/final.png", [](const Color4B&) { return true; }), 0);
 }
 
 }  // namespace

@@ -154,6 +154,24 @@ TEST_F(Dressing, EnablingThePetFreezesWornItemsAndTheOtherWayRound) {
     EXPECT_TRUE(hat->isEnabled());
 }
 
+TEST_F(Dressing, ThePetsCentreStaysInsideTheVisibleAreaInsetByTen) {
+    Pet* p = makePet(1);
+    ASSERT_TRUE(p->getSprite());
+    const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    for (const Vec2& to : {Vec2(-2000, 300), Vec2(3000, 300), Vec2(384, -3000), Vec2(384, 4000), Vec2(384, 500)}) {
+        p->getSprite()->setPosition(to);
+        p->onPetTouchMove(p->getSprite(), nullptr);
+        const Vec2 centre = p->getSprite()->getContentRectInWorld().getCenter();
+        EXPECT_GE(centre.x, origin.x + 10 - 0.5f) << to.x << "," << to.y;
+        EXPECT_LE(centre.x, origin.x + visible.width - 10 + 0.5f) << to.x << "," << to.y;
+        EXPECT_GE(centre.y, origin.y + 10 - 0.5f) << to.x << "," << to.y;
+        EXPECT_LE(centre.y, origin.y + visible.height - 10 + 0.5f) << to.x << "," << to.y;
+    }
+    // Inside already: it stays where it is.
+    EXPECT_EQ(p->getSprite()->getPosition(), Vec2(384, 500));
+}
+
 TEST_F(Dressing, AMissingPetOrSkeletonGivesAnEmptyPetThatRefusesEverything) {
     for (int index : {0, 7}) {
         Pet* p = makePet(index);

@@ -68,6 +68,14 @@ TEST_F(PaintedLayers, EightyFivePercentOfTheOpaqueSamplesFinishesAListEightyFour
         int unused = 0;
         engine::RefPtr<engine::Image> picture = pictureWithErasedSamples(path, c.erased, &unused);
         fillTarget(nose, picture.get());
+        {
+            // Reading only the sampled rows counts what the whole picture gives.
+            auto whole = engine::RefPtr<engine::Image>::adopt(nose->newImage(false));
+            ASSERT_TRUE(whole);
+            const BlankCount rows = countBlankSamples(nose), all = countBlankSamples(whole.get());
+            EXPECT_EQ(rows.blank, all.blank);
+            EXPECT_EQ(rows.samples, all.samples);
+        }
         EXPECT_NEAR(p->measureProgress(LayerList::Nose, false), static_cast<float>(c.erased) / opaque, 1e-4)
             << c.erased << " of " << opaque;
         EXPECT_EQ(p->isNoseClear(), c.finished) << c.erased << " of " << opaque;

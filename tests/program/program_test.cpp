@@ -303,5 +303,33 @@ TEST_F(ProgramTest, TheGroomingSceneIsPlayedThroughWithAPictureOfEveryTool) {
     EXPECT_GT(countPixels("groom/final.png", [](const Color4B&) { return true; }), 0);
 }
 
+TEST_F(ProgramTest, AfterGroomingThePetIsDressedPhotographedAndSavedToTheAlbum) {
+    const char* binary = std::getenv("TAMVO_BINARY_DIR");
+    const std::string assets =
+        std::filesystem::absolute(std::filesystem::path(binary && *binary ? binary : ".") / "assets").string();
+    if (!std::ifstream(assets + "/game/PetClearTool.txt").good()) GTEST_SKIP() << "no asset pack in " << assets;
+    const Outcome o = run({"--headless", "--window", "270x480", "--assets", assets, "--scene", "3", "--data", "4",
+                           "--autoplay", "--shot", "visit/final.png"},
+                          false);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string log = o.out + o.err;
+    EXPECT_EQ(log.find("\nE/"), std::string::npos) << log;
+    EXPECT_NE(log.find("pet 4 dressed, photographed and saved"), std::string::npos);
+    for (const char* shot : {"pet4-dress-00-bar", "pet4-dress-01-Tattoo", "pet4-dress-02-Ornament", "pet4-dress-03-Hair",
+                             "pet4-dress-04-Hat", "pet4-dress-05-Cloth", "pet4-dress-06-Shoes", "pet4-photo-01-set",
+                             "pet4-photo-02-chooser", "pet4-photo-03-background-4", "pet4-photo-04-photo",
+                             "pet4-photo-05-closed"}) {
+        EXPECT_GT(countPixels(std::string("visit/") + shot + ".png", [](const Color4B&) { return true; }), 0) << shot;
+    }
+    // Headless, the album is a folder next to the screenshots; the log names the photo.
+    const std::string marker = "photo saved to the album: ";
+    const size_t at = log.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::string photo = log.substr(at + marker.size(), log.find('\n', at) - at - marker.size());
+    EXPECT_EQ(std::filesystem::path(photo).parent_path().filename(), "Furbelow");
+    EXPECT_EQ(std::filesystem::path(photo).extension(), ".jpg");
+    EXPECT_TRUE(std::filesystem::exists(photo[0] == '/' ? photo : dir.path() + photo)) << photo;
+}
+
 }  // namespace
 }  // namespace engine

@@ -136,7 +136,8 @@ void DesktopGameApp::groomingStep(float dt) {
     if (_groomer->isDone()) {
         ENGINE_LOGI(kTag, "grooming over after %zu touches: the dressing bar comes in", _groomer->getReports().size());
         // Backgrounds 1 to 5 in turn over the pets.
-        _dresser = std::make_unique<DressUpAutoplay>(_finger.get(), (petNumber() - 1) % P003Game::kBackgroundCount + 1);
+        _dresser = std::make_unique<DressUpAutoplay>(_finger.get(), (petNumber() - 1) % P003Game::kBackgroundCount + 1,
+                                                     petNumber() - 1);
         _dresser->setOnShot([this](const std::string& name) {
             writeShot("pet" + std::to_string(petNumber()) + "-" + name);
         });

@@ -88,8 +88,10 @@ Points dragOut(const Vec2& from, const Vec2& to) {
 
 }  // namespace
 
-DressUpAutoplay::DressUpAutoplay(GroomingFinger* finger, int background)
-    : _finger(finger), _background(background < 1 || background > P003Game::kBackgroundCount ? 3 : background) {
+DressUpAutoplay::DressUpAutoplay(GroomingFinger* finger, int background, int variant)
+    : _finger(finger),
+      _background(background < 1 || background > P003Game::kBackgroundCount ? 3 : background),
+      _variant(variant < 0 ? 0 : variant) {
     plan();
 }
 
@@ -105,7 +107,9 @@ void DressUpAutoplay::plan() {
     };
     // Hair and clothes by a tap; the others dragged (hats, ornaments and tattoos must be).
     const Wear wears[] = {{0, 3, ToFace}, {1, 2, ToHead}, {2, 2, Tap}, {3, 4, ToHead}, {4, 3, Tap}, {5, 2, ToBody}};
-    for (const Wear& wear : wears) {
+    for (Wear wear : wears) {
+        // The first four items of a list are in view without scrolling it.
+        wear.position = (wear.position - 1 + _variant) % 4 + 1;
         const int c = wear.category;
         const std::string word = P003Game::categoryWord(c);
         if (c == 3) {

@@ -27,8 +27,9 @@ public:
     static constexpr double kStepTimeout = 12.0;
     using ShotCallback = std::function<void(const std::string& name)>;
 
-    // `background`: the background (1 to 5) chosen for the photo.
-    DressUpAutoplay(GroomingFinger* finger, int background);
+    // `background`: the background (1 to 5) chosen for the photo; `variant` shifts which of the
+    // first four items of each list is worn, so that runs for different pets differ.
+    DressUpAutoplay(GroomingFinger* finger, int background, int variant = 0);
 
     // Asked at every step that shows something new; `name` is a file stem ("dress-04-hat").
     void setOnShot(ShotCallback callback) { _onShot = std::move(callback); }
@@ -60,6 +61,7 @@ private:
 
     GroomingFinger* _finger = nullptr;
     int _background = 3;
+    int _variant = 0;
     ShotCallback _onShot;
     std::vector<Step> _steps;
     size_t _current = 0;

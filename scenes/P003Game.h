@@ -82,7 +82,6 @@ public:
     // --- the dressing bar (what grooming needs of it: set-up and coming in) --------------------------------
     void visableBottomScroll(bool show);
 
-
     // --- dressing: the category bar, the board and its item scrolls (P003GameDressUp.cpp) -------------
     // Categories by index 0 to 5: tattoo, ornament, hair, hat, cloth, shoes; `dressState` holds
     // index + 1 once the board has arrived with that scroll, -1 while no category is settled.

@@ -33,12 +33,14 @@ const char* const kScrollNames[P003Game::kCategoryCount] = {"layer_tattooScroll"
                                                             "layer_hairScroll",   "layer_hatScroll",
                                                             "layer_clothScroll",  "layer_shoesScroll"};
 // The picture a dragged item shows, by category index; "" keeps the list icon (scaled up).
-const char* const kDragImageFolders[P003Game::kCategoryCount] = {"game/p003_game/tattoo/", "game/p003_game/ornament/", "",
-                                                                 "game/p003_game/hat/",    "",                         ""};
+const char* const kDragImageFolders[P003Game::kCategoryCount] = {
+    "game/p003_game/tattoo/", "game/p003_game/ornament/", "", "game/p003_game/hat/", "", ""};
 
 constexpr int kTattoo = 1, kOrnament = 2, kHair = 3, kHat = 4, kCloth = 5, kShoes = 6;
 
-HZBase* hzOf(Node* node) { return HZBase::convertToHZBase(node); }
+HZBase* hzOf(Node* node) {
+    return HZBase::convertToHZBase(node);
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ HZScrollLayer* P003Game::getRightScroll(int index) const {
     return index >= 0 && index < kCategoryCount ? _rightScrolls[static_cast<size_t>(index)] : nullptr;
 }
 
-Vec2 P003Game::boardOpenPosition() const { return _board ? _board->getSavedPosition() : Vec2(); }
+Vec2 P003Game::boardOpenPosition() const {
+    return _board ? _board->getSavedPosition() : Vec2();
+}
 
 void P003Game::initRightScrollItems() {
     _openCategory = -1;
@@ -71,8 +75,10 @@ void P003Game::initRightScrollItems() {
             content->setUserTag(static_cast<float>(position));
             content->noClickMoveEffect();
             content->saveCurrentProperties();
-            content->setOnTouchAble([this](Node* node, HZTouchEvent* event) { return onRightScrollTouchBegin(node, event); });
-            content->setOnWillMoveTo([this](Node* node, HZTouchEvent* event) { return onRightScrollTouchMove(node, event); });
+            content->setOnTouchAble(
+                [this](Node* node, HZTouchEvent* event) { return onRightScrollTouchBegin(node, event); });
+            content->setOnWillMoveTo(
+                [this](Node* node, HZTouchEvent* event) { return onRightScrollTouchMove(node, event); });
             content->setOnTouchEnded([this](Node* node, HZTouchEvent* event) { onRightScrollTouchEnd(node, event); });
             content->setOnClick([this](Node* node, HZTouchEvent* event) { onRightScrollClick(node, event); });
             content->setUserString(std::string(kWords[index]) + std::to_string(position));
@@ -87,13 +93,26 @@ void P003Game::onCancelClick() {
     playSound("P003:cancel");
     if (_pet) {
         switch (_dressState) {
-            case kTattoo: _pet->restorTatoo(); break;
-            case kOrnament: _pet->restorOrnamene(); break;
-            case kHair: _pet->restorHair(); break;
-            case kHat: _pet->restorHat(); break;
-            case kCloth: _pet->restorCloth(); break;
-            case kShoes: _pet->restorShoes(); break;
-            default: break;
+            case kTattoo:
+                _pet->restorTatoo();
+                break;
+            case kOrnament:
+                _pet->restorOrnamene();
+                break;
+            case kHair:
+                _pet->restorHair();
+                break;
+            case kHat:
+                _pet->restorHat();
+                break;
+            case kCloth:
+                _pet->restorCloth();
+                break;
+            case kShoes:
+                _pet->restorShoes();
+                break;
+            default:
+                break;
         }
     }
     showCanGoCamera();
@@ -115,7 +134,9 @@ void P003Game::bottomScrollItemTouchAction(Node* button) {
     HZBase* base = hzOf(button);
     if (!base) return;
     const float sx = base->getSavedScaleX(), sy = base->getSavedScaleY();
-    auto scaleTo = [sx, sy](float duration, float factor) { return engine::ScaleTo::create(duration, sx * factor, sy * factor); };
+    auto scaleTo = [sx, sy](float duration, float factor) {
+        return engine::ScaleTo::create(duration, sx * factor, sy * factor);
+    };
     button->stopAllActions();
     button->runAction(engine::Sequence::create(scaleTo(0.07f, 1.2f), scaleTo(0.1f, 1.0f), scaleTo(0.08f, 1.1f),
                                                scaleTo(0.1f, 1.0f), scaleTo(0.09f, 1.05f), scaleTo(0.1f, 1.0f)));
@@ -192,7 +213,9 @@ void P003Game::runFirstMoveAction(HZScrollLayer* scroll) {
 namespace {
 
 // The scroll an item content sits in (its parent), or nullptr.
-HZScrollLayer* scrollOf(Node* item) { return item ? dynamic_cast<HZScrollLayer*>(item->getParent()) : nullptr; }
+HZScrollLayer* scrollOf(Node* item) {
+    return item ? dynamic_cast<HZScrollLayer*>(item->getParent()) : nullptr;
+}
 
 }  // namespace
 
@@ -222,14 +245,23 @@ bool P003Game::onRightScrollTouchMove(Node* item, HZTouchEvent* event) {
     scroll->pauseScroll();
     base->setIsClick(false);
     switch (_dressState) {
-        case kOrnament: playSound("P003:moveGlasses"); break;
-        case kHat: playSound("P003:moveHat"); break;
-        case kTattoo: playSound("P003:moveTattoo"); break;
-        default: playSound("Common:sfx_02"); break;
+        case kOrnament:
+            playSound("P003:moveGlasses");
+            break;
+        case kHat:
+            playSound("P003:moveHat");
+            break;
+        case kTattoo:
+            playSound("P003:moveTattoo");
+            break;
+        default:
+            playSound("Common:sfx_02");
+            break;
     }
     item->stopAllActions();
     if (event->touch && item->getParent()) {
-        item->runAction(engine::MoveTo::create(0.1f, item->getParent()->convertToNodeSpace(event->touch->getLocation())));
+        item->runAction(
+            engine::MoveTo::create(0.1f, item->getParent()->convertToNodeSpace(event->touch->getLocation())));
     }
 
     Node* clone = base->cloneToNode(this, kDraggedCloneZ, false, true);
@@ -273,14 +305,21 @@ void P003Game::onRightScrollTouchEnd(Node* item, HZTouchEvent* event) {
                 accepted = _pet->addOrnament(clone.get(), event);
                 if (accepted) playSound("P003:putDownGlasses");
                 break;
-            case kHair: accepted = _pet->changeHair(clone.get()); break;
+            case kHair:
+                accepted = _pet->changeHair(clone.get());
+                break;
             case kHat:
                 accepted = _pet->addHat(clone.get(), event);
                 if (accepted) playSound("P003:putDownHat");
                 break;
-            case kCloth: accepted = _pet->changeCloth(clone.get(), number); break;
-            case kShoes: accepted = _pet->changeShoes(clone.get(), number); break;
-            default: break;
+            case kCloth:
+                accepted = _pet->changeCloth(clone.get(), number);
+                break;
+            case kShoes:
+                accepted = _pet->changeShoes(clone.get(), number);
+                break;
+            default:
+                break;
         }
     }
     const float back = clone && !accepted ? kFlyBackDuration : 0.0f;
@@ -313,10 +352,17 @@ void P003Game::onRightScrollClick(Node* item, HZTouchEvent* /*event*/) {
     if (!base || !_pet) return;
     const int number = static_cast<int>(base->getUserTag());
     switch (_dressState) {
-        case kCloth: _pet->changeCloth(number); break;
-        case kShoes: _pet->changeShoes(number); break;
-        case kHair: _pet->changeHair(number); break;
-        default: return;
+        case kCloth:
+            _pet->changeCloth(number);
+            break;
+        case kShoes:
+            _pet->changeShoes(number);
+            break;
+        case kHair:
+            _pet->changeHair(number);
+            break;
+        default:
+            return;
     }
     showCanGoCamera();
 }

@@ -62,7 +62,9 @@ void runComing(Node* node, float step) {
 
 }  // namespace
 
-Node* P003Game::sceneChild(const char* name) const { return getChildByName(name); }
+Node* P003Game::sceneChild(const char* name) const {
+    return getChildByName(name);
+}
 
 void P003Game::setParticlesVisible(bool visible) {
     for (const char* name : {kEnvironmentParticle, kEndParticle}) {
@@ -78,8 +80,8 @@ void P003Game::initPhotoControls() {
     if (_nextButton && _uiLayer) {
         const engine::Size size = _nextButton->getContentSize();
         _uiLayer->addChild(_nextButton.get());
-        _nextButton->setPositionWorld(Vec2(_visibleRect.getMaxX() - size.width / 2 - 10.0f,
-                                           _visibleRect.getMaxY() - size.height / 2 - 10.0f));
+        _nextButton->setPositionWorld(
+            Vec2(_visibleRect.getMaxX() - size.width / 2 - 10.0f, _visibleRect.getMaxY() - size.height / 2 - 10.0f));
         _nextButton->setVisible(true);
         _nextButton->setOnClick([this](Node*, HZTouchEvent*) {
             _nextButton->setEnabled(false, true);
@@ -136,16 +138,14 @@ void P003Game::showCanGoCamera() {
     if (worn && !next->isVisible()) {
         next->stopAllActions();
         next->setScale(0.0f);
-        next->runAction(engine::Sequence::create(HZActionSetEnabled::create(false, true), engine::Show::create(),
-                                                 engine::ScaleTo::create(kPopStep, 1.1f),
-                                                 engine::ScaleTo::create(kPopStep, 1.0f),
-                                                 HZActionSetEnabled::create(true, true)));
+        next->runAction(engine::Sequence::create(
+            HZActionSetEnabled::create(false, true), engine::Show::create(), engine::ScaleTo::create(kPopStep, 1.1f),
+            engine::ScaleTo::create(kPopStep, 1.0f), HZActionSetEnabled::create(true, true)));
     } else if (!worn && next->isVisible()) {
         next->stopAllActions();
-        next->runAction(engine::Sequence::create(HZActionSetEnabled::create(false, true),
-                                                 engine::ScaleTo::create(kPopStep, 1.1f),
-                                                 engine::ScaleTo::create(kPopStep, 0.0f),
-                                                 HZActionSetEnabled::create(true, true), engine::Hide::create()));
+        next->runAction(engine::Sequence::create(
+            HZActionSetEnabled::create(false, true), engine::ScaleTo::create(kPopStep, 1.1f),
+            engine::ScaleTo::create(kPopStep, 0.0f), HZActionSetEnabled::create(true, true), engine::Hide::create()));
     }
 }
 
@@ -156,14 +156,15 @@ void P003Game::gotoSnapshot() {
     playSound("Common:end01");
     setEnabled(false, true);
     stopActionByTag(kGotoSnapshotTag);
-    auto* enter = engine::Sequence::create(engine::DelayTime::create(kNextDisabledSeconds), engine::CallFunc::create([this] {
-        if (Node* particle = sceneChild(kEndParticle)) particle->removeFromParent();
-        runFadeAction(true);
-        setEnabled(true, true);
-        if (_nextButton) _nextButton->setEnabled(false, true);
-        if (_pet) _pet->setPetEnabled(false);
-        _photoMode = true;
-    }));
+    auto* enter =
+        engine::Sequence::create(engine::DelayTime::create(kNextDisabledSeconds), engine::CallFunc::create([this] {
+                                     if (Node* particle = sceneChild(kEndParticle)) particle->removeFromParent();
+                                     runFadeAction(true);
+                                     setEnabled(true, true);
+                                     if (_nextButton) _nextButton->setEnabled(false, true);
+                                     if (_pet) _pet->setPetEnabled(false);
+                                     _photoMode = true;
+                                 }));
     enter->setTag(kGotoSnapshotTag);
     runAction(enter);
 }
@@ -176,26 +177,29 @@ void P003Game::runFadeAction(bool toPhoto) {
         } else {
             curtain->setOpacity(0);
         }
-        curtain->runAction(engine::Sequence::create(
-            engine::Show::create(), engine::FadeIn::create(kCurtainStep), engine::DelayTime::create(kCurtainStep),
-            engine::CallFunc::create([this] {
-                if (_pet) _pet->restorPet();
-                for (const char* name : {kEnvironmentParticle, kEndParticle}) {
-                    if (Node* particle = sceneChild(name)) particle->removeFromParent();
-                }
-            }),
-            engine::FadeOut::create(kCurtainStep), engine::CallFunc::create([this, toPhoto] {
-                if (toPhoto) {
-                    HZUtilsNodes::playParticle(kEnvironmentParticle, this, kParticleZ, true, false,
-                                               _visibleRect.getCenter());
-                }
-            }),
-            engine::Hide::create()));
+        curtain->runAction(
+            engine::Sequence::create(engine::Show::create(), engine::FadeIn::create(kCurtainStep),
+                                     engine::DelayTime::create(kCurtainStep), engine::CallFunc::create([this] {
+                                         if (_pet) _pet->restorPet();
+                                         for (const char* name : {kEnvironmentParticle, kEndParticle}) {
+                                             if (Node* particle = sceneChild(name)) particle->removeFromParent();
+                                         }
+                                     }),
+                                     engine::FadeOut::create(kCurtainStep), engine::CallFunc::create([this, toPhoto] {
+                                         if (toPhoto) {
+                                             HZUtilsNodes::playParticle(kEnvironmentParticle, this, kParticleZ, true,
+                                                                        false, _visibleRect.getCenter());
+                                         }
+                                     }),
+                                     engine::Hide::create()));
     }
 
-    std::vector<Node*> dressing = {_popupMenu.get(),       _nextButton.get(),
-                                   _bottomScroll.get(),    _bottomTrackBar.get(),
-                                   _sceneJson->getSubNode("desk"), _board,
+    std::vector<Node*> dressing = {_popupMenu.get(),
+                                   _nextButton.get(),
+                                   _bottomScroll.get(),
+                                   _bottomTrackBar.get(),
+                                   _sceneJson->getSubNode("desk"),
+                                   _board,
                                    _sceneJson->getSubNode("layer_bg")};
     std::vector<Node*> photo = {_sceneJson->getSubNode("layerButton_snapshot"),
                                 _sceneJson->getSubNode("layer_top_snapshot"), _photoBackground};
@@ -291,7 +295,8 @@ void P003Game::onSnapshotAfter() {
     if (_photoMode) {
         if (Node* tip = _sceneJson->getSubNode("Panel_camera")) {
             tip->stopAllActions();
-            tip->runAction(engine::Sequence::create(engine::DelayTime::create(kCameraTipDelay), engine::Show::create()));
+            tip->runAction(
+                engine::Sequence::create(engine::DelayTime::create(kCameraTipDelay), engine::Show::create()));
         }
     }
     PBase::onSnapshotAfter();
@@ -328,7 +333,8 @@ void P003Game::showGotoSelectPet() {
     leave->stopAllActions();
     leave->setScale(0.0f);
     leave->setVisible(true);
-    leave->runAction(engine::Sequence::create(engine::ScaleTo::create(kPopStep, 1.1f), engine::ScaleTo::create(kPopStep, 1.0f)));
+    leave->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(kPopStep, 1.1f), engine::ScaleTo::create(kPopStep, 1.0f)));
 }
 
 // --- the platform camera ---------------------------------------------------------------------------------
@@ -352,9 +358,9 @@ void P003Game::onPlatformCameraClick() {
         return;
     }
     engine::RefPtr<P003Game> self(this);
-    HZUtils::showARCamera(1, path, true, true, false, true,
-                          [self](int tag, const std::string& photo) { self->onCameraAnswer(tag, photo); }, false,
-                          nullptr);
+    HZUtils::showARCamera(
+        1, path, true, true, false, true,
+        [self](int tag, const std::string& photo) { self->onCameraAnswer(tag, photo); }, false, nullptr);
 }
 
 void P003Game::onCameraAnswer(int /*tag*/, const std::string& photoPath) {

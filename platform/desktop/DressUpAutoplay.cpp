@@ -41,7 +41,9 @@ Vec2 layerCentre(const HZLayer* layer) {
     return layer->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
 }
 
-Node* sub(P003Game* game, const char* name) { return game ? game->getSceneJson()->getSubNode(name) : nullptr; }
+Node* sub(P003Game* game, const char* name) {
+    return game ? game->getSceneJson()->getSubNode(name) : nullptr;
+}
 
 Node* categoryButton(P003Game* game, int index) {
     static const char* const names[P003Game::kCategoryCount] = {"button_tattoo", "button_ornament", "button_hair",
@@ -138,29 +140,35 @@ void DressUpAutoplay::plan() {
                  const Vec2 from = worldOf(itemOf(game, wear.category, wear.position));
                  Pet* pet = game->getPet();
                  switch (wear.how) {
-                     case Tap: return Points{from};
+                     case Tap:
+                         return Points{from};
                      // Hats go on top of the head, ornaments over the eyes.
                      case ToHead:
-                         return dragOut(from, layerCentre(pet->getHatLayer()) +
-                                                  Vec2(0.0f, wear.category == 3 ? 240.0f : 0.0f));
-                     case ToFace: return dragOut(from, layerCentre(pet->getTattooLayer()));
-                     case ToBody: return dragOut(from, worldOf(pet->getSprite()) + Vec2(0.0f, 120.0f));
+                         return dragOut(
+                             from, layerCentre(pet->getHatLayer()) + Vec2(0.0f, wear.category == 3 ? 240.0f : 0.0f));
+                     case ToFace:
+                         return dragOut(from, layerCentre(pet->getTattooLayer()));
+                     case ToBody:
+                         return dragOut(from, worldOf(pet->getSprite()) + Vec2(0.0f, 120.0f));
                  }
                  return Points{from};
              },
              0.8, shot});
     }
 
-    add({"next", [](P003Game* game) { return game && game->getNextButton()->isVisible() && game->getNextButton()->isEnabled(); },
+    add({"next",
+         [](P003Game* game) {
+             return game && game->getNextButton()->isVisible() && game->getNextButton()->isEnabled();
+         },
          [](P003Game* game) { return Points{worldOf(game->getNextButton())}; }, 0.0, ""});
     add({"the photo set is open",
          [](P003Game* game) {
              // Photo mode starts as the curtain starts: wait until it has opened again.
              Node* curtain = game ? sub(game, "Panel_balck") : nullptr;
-             return curtain && game->isPhotoMode() && !curtain->isVisible() && curtain->getNumberOfRunningActions() == 0;
+             return curtain && game->isPhotoMode() && !curtain->isVisible() &&
+                    curtain->getNumberOfRunningActions() == 0;
          },
-         nullptr,
-         0.6, "photo-01-set"});
+         nullptr, 0.6, "photo-01-set"});
     add({"open the chooser", nullptr, [](P003Game* game) { return Points{worldOf(sub(game, "button_bgBook"))}; }, 1.0,
          "photo-02-chooser"});
     char book[8];

@@ -76,8 +76,9 @@ TEST_F(PhotoMode, NextLeadsThroughTheCurtainToThePhotoSetAndBack) {
     EXPECT_EQ(dog->getPosition(), dog->getSavedPosition());
     EXPECT_FLOAT_EQ(dog->getRotation(), dog->getSavedRotation());
     harness().run(0.4);
-    for (engine::Node* gone : {static_cast<engine::Node*>(game->getBottomScroll()), static_cast<engine::Node*>(game->getBoard()),
-                               sub("layer_bg"), sub("desk"), static_cast<engine::Node*>(game->getNextButton())}) {
+    for (engine::Node* gone :
+         {static_cast<engine::Node*>(game->getBottomScroll()), static_cast<engine::Node*>(game->getBoard()),
+          sub("layer_bg"), sub("desk"), static_cast<engine::Node*>(game->getNextButton())}) {
         EXPECT_FALSE(gone->isVisible());
     }
     for (const char* shown : {"layerButton_snapshot", "layer_top_snapshot", "layer_bg_snapshot"}) {
@@ -232,8 +233,8 @@ TEST_F(PhotoMode, ThePlatformCameraGetsTheDressedPetAndOnlyARealPhotoIsShown) {
         std::fputs("not a picture", broken);
         std::fclose(broken);
     }
-    for (const Case& c : {Case{"", false}, Case{temp.path() + "broken.png", false}, Case{temp.path() + "absent.png", false},
-                          Case{temp.path() + "camera.png", true}}) {
+    for (const Case& c : {Case{"", false}, Case{temp.path() + "broken.png", false},
+                          Case{temp.path() + "absent.png", false}, Case{temp.path() + "camera.png", true}}) {
         harness().tap(world(sub("button_photo")));
         HZUtils::cppcallback(1, c.answer, HZBridgeCode::kCamera);
         harness().step();

@@ -1,5 +1,6 @@
 // The turn of tools: which tools a pet gets, how a tool comes in, goes back and leaves, the
 // hint wiggle, and the way to dressing.
+#include "app/loading/Loading.h"
 #include "GroomingTestSupport.h"
 
 namespace grooming_test {
@@ -8,6 +9,26 @@ namespace {
 using tamvo::desktop::GroomingAutoplay;
 
 class ToolFlow : public GroomingStage {};
+
+TEST_F(ToolFlow, TheSceneIsMadeThroughTheRegistryForThePetItIsGiven) {
+    struct Case {
+        int* data;  // taken over by the scene
+        int pet;
+        bool logged;
+    };
+    for (const Case& c : {Case{new int(4), 4, false}, Case{nullptr, 5, false}, Case{new int(9), 5, true},
+                          Case{new int(0), 5, true}}) {
+        game_test::LogLines log;
+        engine::RefPtr<engine::Node> node(Loading::createNextSceneNode(P003Game::kGameNumber, c.data));
+        auto* game = dynamic_cast<P003Game*>(node.get());
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->getGameNumber(), 3);
+        EXPECT_EQ(game->getGameName(), "P003Game");
+        EXPECT_EQ(game->getPetIndex(), c.pet);
+        EXPECT_EQ(game->getPet()->getPetIndex(), c.pet);
+        EXPECT_EQ(log.contains("P003Game", "does not exist; pet 5 is groomed"), c.logged);
+    }
+}
 
 TEST_F(ToolFlow, TheLineOfThePetDecidesAndOtherToolsLeaveTheLayout) {
     sequenceFile("0\n1 6\n2 4\n5 7 9\n");

@@ -9,6 +9,14 @@ if(TARGET framework_bridge_tests)
   target_link_libraries(framework_bridge_tests PRIVATE tamvo_desktop_bridge)
 endif()
 
+if(TARGET game_grooming_tests AND TARGET tamvo_desktop)
+  # The grooming scene's scenarios are played by the desktop program's scripted groomer.
+  target_link_libraries(game_grooming_tests PRIVATE tamvo_desktop)
+  if(TARGET assets)
+    add_dependencies(game_grooming_tests assets)
+  endif()
+endif()
+
 add_subdirectory(${TAMVO_ROOT}/tests/java ${CMAKE_BINARY_DIR}/tests/java)
 
 if(NOT TAMVO_SANITIZE AND NOT TAMVO_FUZZ)

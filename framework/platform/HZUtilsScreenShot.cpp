@@ -1,6 +1,7 @@
 #include "framework/platform/HZUtilsScreenShot.h"
 
 #include <climits>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -249,11 +250,18 @@ bool HZUtilsScreenShot::saveLastScreenShotToSystemAlbum(const std::string& album
         ENGINE_LOGD(kTag, "%s: %s", "saveLastScreenShotToSystemAlbum no folder for", albumName.c_str());
         return false;
     }
-    std::string path = folder + "/" + albumName + HZUtilsTools::getSystemYMDHMS() + (asJpeg ? ".jpg" : ".png");
+    // Two photos within one second must not overwrite each other: the later ones get "-2",
+    // "-3", … after the time.
+    const std::string stem = folder + "/" + albumName + HZUtilsTools::getSystemYMDHMS();
+    const char* extension = asJpeg ? ".jpg" : ".png";
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string path = stem + extension;
+    for (int number = 2; files->isFileExist(path); ++number) path = stem + "-" + std::to_string(number) + extension;
     if (!saveLastScreenShot(path, asJpeg, unpremultiply)) {
         ENGINE_LOGD(kTag, "%s: %s", "saveLastScreenShotToSystemAlbum could not write", path.c_str());
         return false;
     }
+    ENGINE_LOGI(kTag, "photo saved to the album: %s", path.c_str());
     HZUtilsBridge::registerAlbumFile(path);
     HZUtilsBridge::showMessage(kAlbumMessageTitle, kAlbumMessage);
     return true;

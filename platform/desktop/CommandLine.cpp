@@ -75,6 +75,7 @@ std::string CommandLine::defaultShot() const {
     if (kind == "pet") return "out/pet-" + std::to_string(pet) + ".png";
     if (!kind.empty()) return "out/" + kind + "-" + stem(viewerFile()) + ".png";
     if (!demo.empty()) return "out/demo-" + demo + ".png";
+    if (scene != 0) return "out/scene-" + std::to_string(scene) + ".png";
     return "out/tamvo.png";
 }
 
@@ -92,8 +93,12 @@ std::string commandLineUsage() {
         "  --scene N         start the game at scene N through the loading screen: 1 welcome,\n"
         "                    2 pet selection, 3 grooming, 4 story (default: the splash, then 1)\n"
         "    --data D        the pet (1 to 6) scene 3 grooms (default 1)\n"
+        "  --pets N          with --autoplay: the visit grooms, dresses and photographs pets 1 to N\n"
+        "                    in turn (default 6)\n"
         "  --open-urls       let the game open links in the browser\n"
         "  --camera-image FILE   the picture the camera and the photo album answer with\n"
+        "  --pictures DIR        the folder photo albums are made in (default: $XDG_PICTURES_DIR\n"
+        "                        or ~/Pictures; headless: the folder of --shot)\n"
         "  --dialog-answer N     a headless dialog's answer (repeatable, used in turn)\n"
         "  --help, -h        this text\n"
         "viewers (one at a time; a relative FILE is looked for in the current folder, then in\n"
@@ -168,6 +173,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                             : arg == "--map"           ? &out->map
                             : arg == "--layout"        ? &out->layout
                             : arg == "--camera-image"  ? &out->cameraImage
+                            : arg == "--pictures"      ? &out->pictures
                             : arg == "--assets"        ? &out->assets
                             : arg == "--shot"          ? &out->shot
                             : arg == "--demo"          ? &out->demo
@@ -208,6 +214,15 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                 *error = "--frames needs a positive number, not \"" + text + "\"";
                 return false;
             }
+        } else if (arg == "--pets") {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            int64_t n = 0;
+            if (!parseInt(text, &n) || n < 1 || n > 6) {
+                *error = "--pets needs a number of pets from 1 to 6, not \"" + text + "\"";
+                return false;
+            }
+            out->visitPets = static_cast<int>(n);
         } else if (arg == "--pet") {
             std::string text;
             if (!takeValue(&text)) return false;

@@ -47,12 +47,17 @@ struct CommandLine {
     // photo album answer with this picture; headless dialogs take these answers in turn.
     bool openUrls = false;
     std::string cameraImage;
+    // Where photo albums are made ("": the desktop's pictures folder; headless: the folder of
+    // the screenshot).
+    std::string pictures;
     std::vector<std::string> dialogAnswers;
     // --scene N [--data D]: the game starts at scene N (1 welcome, 2 pet selection, 3 grooming,
     // 4 story) through the loading screen instead of the splash; D is the pet (1 … 6) the
     // grooming scene is given. 0: not asked for (the game opens on the welcome scene).
     int scene = 0;
     int sceneData = 0;
+    // --pets N: how many pets (1 … 6) the game autoplay grooms, dresses and photographs in turn.
+    int visitPets = 6;
 
     static constexpr int64_t kDefaultHeadlessFrames = 300;
     // A headless game autoplay without --frames: at most this many (its script ends it sooner).
@@ -65,8 +70,8 @@ struct CommandLine {
     // The file the viewer shows ("" without a viewer).
     const std::string& viewerFile() const;
     // Where a headless run writes its screenshot when --shot is not given: out/tamvo.png for
-    // the engine demo, out/demo-NAME.png for a demo, out/VIEWER-FILE.png for a viewer, so a
-    // viewer or demo run never replaces the default run's picture.
+    // the engine demo, out/demo-NAME.png for a demo, out/VIEWER-FILE.png for a viewer,
+    // out/scene-N.png for a scene, so such a run never replaces the default run's picture.
     std::string defaultShot() const;
 };
 

@@ -69,6 +69,10 @@ void GameAutoplay::fingerDown(const engine::Vec2& design) {
     pushFinger(SDL_FINGERDOWN, design);
 }
 
+void GameAutoplay::fingerMove(const engine::Vec2& design) {
+    pushFinger(SDL_FINGERMOTION, design);
+}
+
 void GameAutoplay::fingerUp(const engine::Vec2& design) {
     pushFinger(SDL_FINGERUP, design);
 }

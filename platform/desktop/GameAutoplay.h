@@ -61,6 +61,7 @@ public:
     bool isHeadless() const { return _headless; }
     // A finger (SDL finger events, like a touch screen's) at a design point.
     static void fingerDown(const engine::Vec2& design);
+    static void fingerMove(const engine::Vec2& design);
     static void fingerUp(const engine::Vec2& design);
 
 private:

@@ -168,6 +168,13 @@ int main(int argc, char** argv) {
     tamvo::desktop::DesktopBridgeOptions bridgeOptions;
     bridgeOptions.openUrls = options.openUrls;
     bridgeOptions.cameraImage = options.cameraImage;
+    bridgeOptions.picturesFolder = options.pictures;
+    if (headless && bridgeOptions.picturesFolder.empty()) {
+        // A headless run keeps its photos next to its screenshots, never in the user's pictures.
+        const size_t slash = options.shot.rfind('/');
+        bridgeOptions.picturesFolder = slash == std::string::npos ? std::string(".") : options.shot.substr(0, slash + 1);
+        if (bridgeOptions.picturesFolder.empty()) bridgeOptions.picturesFolder = "/";
+    }
     bridgeOptions.dialogAnswers = options.dialogAnswers;
     tamvo::desktop::DesktopBridge bridge(bridgeOptions);
     HZBridgeTransport::install(&bridge);

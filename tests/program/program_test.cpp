@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <filesystem>
@@ -226,7 +228,7 @@ TEST_F(ProgramTest, HelpAndListPrintAndStop) {
          {"--headless",  "--frames",    "--shot",          "--autoplay",      "--assets",   "--window",
           "--demo NAME", "--open-urls", "--camera-image",  "--dialog-answer", "--skeleton", "--atlas",
           "--animation", "--skin",      "--premultiplied", "--list",          "--particle", "--sprite-frames",
-          "--font",      "--text",      "--map",           "--pet N",         "--demo framework", "--scene N", "--data D"}) {
+          "--font",      "--text",      "--map",           "--pet N",         "--demo framework", "--scene N", "--data D",      "--pets N",   "--pictures"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // Relative to the current folder.
@@ -264,6 +266,71 @@ TEST_F(ProgramTest, ViewersDrawTheirFileAndNameTheirScreenshot) {
     const Outcome asked = run({"--map", "iso.tmx", "--shot", "mine.png"});
     EXPECT_EQ(asked.status, 0) << asked.err;
     EXPECT_GT(countPixels("mine.png", red), 200);
+}
+
+TEST_F(ProgramTest, TheGroomingSceneIsPlayedThroughWithAPictureOfEveryTool) {
+    const char* binary = std::getenv("TAMVO_BINARY_DIR");
+    const std::string assets =
+        std::filesystem::absolute(std::filesystem::path(binary && *binary ? binary : ".") / "assets").string();
+    if (!std::ifstream(assets + "/game/PetClearTool.txt").good()) GTEST_SKIP() << "no asset pack in " << assets;
+    const Outcome o = run({"--headless", "--window", "270x480", "--assets", assets, "--scene", "3", "--data", "3",
+                           "--autoplay", "--shot", "groom/final.png"},
+                          false);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string log = o.out + o.err;
+    // Pet 3's tools, in the order of the third line of the generated sequence file.
+    std::istringstream lines(readAll(assets + "/game/PetClearTool.txt"));
+    std::string line;
+    for (int n = 0; n < 3; ++n) std::getline(lines, line);
+    std::istringstream ids(line);
+    const char* const names[] = {"ball",   "bottle",  "brush",        "clipper",     "dryer",        "nailClipper",
+                                 "nozzle", "pencil",  "pipe",         "razor",       "scissors_all", "vail_nose",
+                                 "woodenBrush", "vail_all", "scissors_body", "clipper_face", "scissors_ear",
+                                 "vail_beardBubble"};
+    int turn = 0, id = 0;
+    while (ids >> id) {
+        ++turn;
+        ASSERT_GE(id, 0);
+        ASSERT_LT(id, 18);
+        char file[96];
+        std::snprintf(file, sizeof file, "groom/groom-pet3-%02d-%s.png", turn, names[id]);
+        EXPECT_GT(countPixels(file, [](const Color4B&) { return true; }), 0) << file;
+        EXPECT_NE(log.find("(" + std::string(names[id]) + "): touch"), std::string::npos) << names[id];
+    }
+    ASSERT_GT(turn, 0);
+    size_t finished = 0;
+    for (size_t at = log.find(", finished"); at != std::string::npos; at = log.find(", finished", at + 1)) ++finished;
+    EXPECT_EQ(finished, static_cast<size_t>(turn));
+    EXPECT_NE(log.find("grooming over"), std::string::npos);
+    EXPECT_GT(countPixels("groom/final.png", [](const Color4B&) { return true; }), 0);
+}
+
+TEST_F(ProgramTest, AfterGroomingThePetIsDressedPhotographedAndSavedToTheAlbum) {
+    const char* binary = std::getenv("TAMVO_BINARY_DIR");
+    const std::string assets =
+        std::filesystem::absolute(std::filesystem::path(binary && *binary ? binary : ".") / "assets").string();
+    if (!std::ifstream(assets + "/game/PetClearTool.txt").good()) GTEST_SKIP() << "no asset pack in " << assets;
+    const Outcome o = run({"--headless", "--window", "270x480", "--assets", assets, "--scene", "3", "--data", "4",
+                           "--autoplay", "--shot", "visit/final.png"},
+                          false);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string log = o.out + o.err;
+    EXPECT_EQ(log.find("\nE/"), std::string::npos) << log;
+    EXPECT_NE(log.find("pet 4 dressed, photographed and saved"), std::string::npos);
+    for (const char* shot : {"pet4-dress-00-bar", "pet4-dress-01-Tattoo", "pet4-dress-02-Ornament", "pet4-dress-03-Hair",
+                             "pet4-dress-04-Hat", "pet4-dress-05-Cloth", "pet4-dress-06-Shoes", "pet4-photo-01-set",
+                             "pet4-photo-02-chooser", "pet4-photo-03-background-4", "pet4-photo-04-photo",
+                             "pet4-photo-05-closed"}) {
+        EXPECT_GT(countPixels(std::string("visit/") + shot + ".png", [](const Color4B&) { return true; }), 0) << shot;
+    }
+    // Headless, the album is a folder next to the screenshots; the log names the photo.
+    const std::string marker = "photo saved to the album: ";
+    const size_t at = log.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::string photo = log.substr(at + marker.size(), log.find('\n', at) - at - marker.size());
+    EXPECT_EQ(std::filesystem::path(photo).parent_path().filename(), "Furbelow");
+    EXPECT_EQ(std::filesystem::path(photo).extension(), ".jpg");
+    EXPECT_TRUE(std::filesystem::exists(photo[0] == '/' ? photo : dir.path() + photo)) << photo;
 }
 
 }  // namespace

@@ -336,7 +336,7 @@ TEST_F(ScreenShotTest, AlbumSaveWritesRegistersAndTellsThePlayer) {
     ASSERT_TRUE(HZUtils::saveLastScreenShotToSystemAlbum("Furbelow", true, false));
     auto registered = platform.requestsWith(HZBridgeCode::kRegisterAlbumFile);
     ASSERT_EQ(registered.size(), 1u);
-    const std::string& path = registered[0].text;
+    const std::string path = registered[0].text;
     std::string expected = temp.path() + "album/Furbelow" + HZUtils::getSystemYMDHMS() + ".jpg";
     EXPECT_EQ(path, expected);
     EXPECT_TRUE(HZUtils::fileExists(path));
@@ -347,10 +347,22 @@ TEST_F(ScreenShotTest, AlbumSaveWritesRegistersAndTellsThePlayer) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Success!|The picture that created has been added into your Photos Album!");
 
+    // A second photo in the same second gets a name of its own.
+    const std::string second = HZUtils::getSystemYMDHMS();
+    ASSERT_TRUE(HZUtils::saveLastScreenShotToSystemAlbum("Furbelow", true, false));
+    registered = platform.requestsWith(HZBridgeCode::kRegisterAlbumFile);
+    ASSERT_EQ(registered.size(), 2u);
+    if (path == temp.path() + "album/Furbelow" + second + ".jpg") {
+        EXPECT_EQ(registered[1].text, temp.path() + "album/Furbelow" + second + "-2.jpg");
+    }
+    EXPECT_NE(registered[1].text, path);
+    EXPECT_TRUE(HZUtils::fileExists(path));
+    EXPECT_TRUE(HZUtils::fileExists(registered[1].text));
+
     // Without an album folder nothing is written to the file system's root.
     platform.answers.erase(HZBridgeCode::kAlbumFolder);
     EXPECT_FALSE(HZUtils::saveLastScreenShotToSystemAlbum("Furbelow", false, false));
-    EXPECT_EQ(platform.requestsWith(HZBridgeCode::kRegisterAlbumFile).size(), 1u);
+    EXPECT_EQ(platform.requestsWith(HZBridgeCode::kRegisterAlbumFile).size(), 2u);
 }
 
 }  // namespace

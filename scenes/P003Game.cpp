@@ -103,7 +103,9 @@ void P003Game::initSceneJson(const std::string& file) {
     addSomrthingToPet();
 }
 
-HZLayer* P003Game::layoutLayer() const { return _sceneJson.get(); }
+HZLayer* P003Game::layoutLayer() const {
+    return _sceneJson.get();
+}
 
 void P003Game::initPet() {
     HZLayer* layout = layoutLayer();
@@ -196,14 +198,29 @@ void P003Game::addSomrthingToPet() {
     _pet->clearWaterSlot();
     for (int id : _toolIds) {
         switch (id) {
-            case kToolBottle: _pet->initBottle(); break;
-            case kToolBrush: _pet->initDirty(); break;
-            case kToolPencil: _pet->initPencil(); break;
-            case kToolPipe: _pet->initPipe(); break;
-            case kToolRazor: _pet->initRazor(); break;
-            case kToolWoodenBrush: _pet->initWoodenBrush(); break;
-            case kToolVailBeardBubble: _pet->initVail_beardBubble(); break;
-            default: break;
+            case kToolBottle:
+                _pet->initBottle();
+                break;
+            case kToolBrush:
+                _pet->initDirty();
+                break;
+            case kToolPencil:
+                _pet->initPencil();
+                break;
+            case kToolPipe:
+                _pet->initPipe();
+                break;
+            case kToolRazor:
+                _pet->initRazor();
+                break;
+            case kToolWoodenBrush:
+                _pet->initWoodenBrush();
+                break;
+            case kToolVailBeardBubble:
+                _pet->initVail_beardBubble();
+                break;
+            default:
+                break;
         }
     }
 }
@@ -263,15 +280,16 @@ void P003Game::showNextTool() {
         previous->stopAllActions();
         const bool last = next == nullptr;
         engine::RefPtr<HZSprite> leaving(previous);
-        previous->runAction(engine::Sequence::create(
-            engine::MoveBy::create(kToolMoveDuration, Vec2(0.0f, -_visibleSize.height)),
-            engine::CallFunc::create([this, leaving, last] {
-                dropFromLayout(_sceneJson.get(), leaving.get());
-                if (Node* skeleton = getChildByName(kToolSkeletonName)) skeleton->removeFromParent();
-                leaving->setUserRef(nullptr);
-                purgeTextures();
-                if (last) visableBottomScroll(true);
-            })));
+        previous->runAction(
+            engine::Sequence::create(engine::MoveBy::create(kToolMoveDuration, Vec2(0.0f, -_visibleSize.height)),
+                                     engine::CallFunc::create([this, leaving, last] {
+                                         dropFromLayout(_sceneJson.get(), leaving.get());
+                                         if (Node* skeleton = getChildByName(kToolSkeletonName))
+                                             skeleton->removeFromParent();
+                                         leaving->setUserRef(nullptr);
+                                         purgeTextures();
+                                         if (last) visableBottomScroll(true);
+                                     })));
     }
     if (!next) {
         _dressState = -1;
@@ -279,10 +297,10 @@ void P003Game::showNextTool() {
         return;
     }
     next->stopAllActions();
-    next->runAction(engine::Sequence::create(
-        engine::DelayTime::create(kToolMoveDuration), engine::Show::create(),
-        engine::CallFunc::create([this] { playSound("P003:hand"); }),
-        engine::MoveTo::create(kToolMoveDuration, next->getSavedPosition()), HZActionSetEnabled::create(true, true)));
+    next->runAction(engine::Sequence::create(engine::DelayTime::create(kToolMoveDuration), engine::Show::create(),
+                                             engine::CallFunc::create([this] { playSound("P003:hand"); }),
+                                             engine::MoveTo::create(kToolMoveDuration, next->getSavedPosition()),
+                                             HZActionSetEnabled::create(true, true)));
     startHintTimer();
 }
 
@@ -290,9 +308,13 @@ void P003Game::startHintTimer() {
     schedule([this](float dt) { updateToolScale(dt); }, kHintInterval, kHintKey);
 }
 
-void P003Game::stopHintTimer() { unschedule(kHintKey); }
+void P003Game::stopHintTimer() {
+    unschedule(kHintKey);
+}
 
-bool P003Game::isHintTimerRunning() const { return isScheduled(kHintKey); }
+bool P003Game::isHintTimerRunning() const {
+    return isScheduled(kHintKey);
+}
 
 void P003Game::updateToolScale(float /*dt*/) {
     HZSprite* tool = getCurrentToolSprite();
@@ -301,10 +323,10 @@ void P003Game::updateToolScale(float /*dt*/) {
         return;
     }
     const float sx = tool->getSavedScaleX(), sy = tool->getSavedScaleY();
-    tool->runAction(engine::Repeat::create(
-        engine::Sequence::create(engine::ScaleTo::create(0.15f, sx * 1.1f, sy * 1.1f),
-                                 engine::ScaleTo::create(0.15f, sx, sy)),
-        3));
+    tool->runAction(
+        engine::Repeat::create(engine::Sequence::create(engine::ScaleTo::create(0.15f, sx * 1.1f, sy * 1.1f),
+                                                        engine::ScaleTo::create(0.15f, sx, sy)),
+                               3));
 }
 
 void P003Game::sendToolBack(HZSprite* tool) {
@@ -312,7 +334,15 @@ void P003Game::sendToolBack(HZSprite* tool) {
     tool->restoreSavedPosition(kToolMoveDuration, false, true, true, 0.0f, nullptr);
 }
 
-void P003Game::playSound(const std::string& name) { Common::sound.play(name); }
-void P003Game::stopSound(const std::string& name) { Common::sound.stop(name); }
-bool P003Game::isSoundPlaying(const std::string& name) const { return Common::sound.isPlaying(name); }
-void P003Game::purgeTextures() { engine::TextureCache::getInstance()->removeUnusedTextures(); }
+void P003Game::playSound(const std::string& name) {
+    Common::sound.play(name);
+}
+void P003Game::stopSound(const std::string& name) {
+    Common::sound.stop(name);
+}
+bool P003Game::isSoundPlaying(const std::string& name) const {
+    return Common::sound.isPlaying(name);
+}
+void P003Game::purgeTextures() {
+    engine::TextureCache::getInstance()->removeUnusedTextures();
+}

@@ -47,7 +47,8 @@ void P003Game::initBottomScroll() {
         }
         if (HZScrollItem* item = HZScrollItem::create(layout, _visibleSize.width, kBarHeight)) items.emplace_back(item);
     }
-    _bottomScroll->initWithItems(items, engine::Rect(_visibleOrigin.x, _visibleOrigin.y, _visibleSize.width, kBarHeight),
+    _bottomScroll->initWithItems(items,
+                                 engine::Rect(_visibleOrigin.x, _visibleOrigin.y, _visibleSize.width, kBarHeight),
                                  nullptr, false, 255, engine::Color3B::white(), true, false, false, 0.0f);
     Node* desk = _sceneJson->getSubNode("desk");
     const int z = desk ? desk->getLocalZOrder() : 0;
@@ -122,9 +123,9 @@ void P003Game::visableBottomScroll(bool show) {
     HZHScrollLayer* bar = _bottomScroll.get();
     bar->stopAllActions();
     bar->setPositionY(bar->getSavedPosition().y - kBarHeight);
-    bar->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.5f, bar->getSavedPosition()), engine::DelayTime::create(0.5f),
-        engine::CallFunc::create([this] { playSound("P003:scrollMove"); }),
-        engine::MoveTo::create(0.2f, bar->getFirstPagePosition()),
-        engine::CallFunc::create([bar] { bar->resumeScroll(); })));
+    bar->runAction(engine::Sequence::create(engine::MoveTo::create(0.5f, bar->getSavedPosition()),
+                                            engine::DelayTime::create(0.5f),
+                                            engine::CallFunc::create([this] { playSound("P003:scrollMove"); }),
+                                            engine::MoveTo::create(0.2f, bar->getFirstPagePosition()),
+                                            engine::CallFunc::create([bar] { bar->resumeScroll(); })));
 }

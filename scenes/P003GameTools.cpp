@@ -118,10 +118,17 @@ bool P003Game::onHandToolsTouchBegin(Node* node, HZTouchEvent* event) {
     if (_popupMenu) _popupMenu->closeMenu(false, false);
 
     switch (id) {
-        case kToolVailNose: schedule([this](float dt) { updateNoseArrow(dt); }, 0.0f, kNoseArrowKey); break;
-        case kToolPencil: schedule([this](float dt) { updateEyesArrow(dt); }, 0.0f, kEyesArrowKey); break;
-        case kToolScissorsEar: schedule([this](float dt) { updateEarArrow(dt); }, 0.0f, kEarArrowKey); break;
-        default: break;
+        case kToolVailNose:
+            schedule([this](float dt) { updateNoseArrow(dt); }, 0.0f, kNoseArrowKey);
+            break;
+        case kToolPencil:
+            schedule([this](float dt) { updateEyesArrow(dt); }, 0.0f, kEyesArrowKey);
+            break;
+        case kToolScissorsEar:
+            schedule([this](float dt) { updateEarArrow(dt); }, 0.0f, kEarArrowKey);
+            break;
+        default:
+            break;
     }
     if (tool->getUserString() == "first") {
         tool->setUserString("");
@@ -441,13 +448,13 @@ void P003Game::playBottleAnimation(HZSkeletonAnimation* bottle) {
     if (!bottle || !isOverPet(bottle) || !trackIdle(bottle, kToolTrack)) return;
     bottle->playAnimation("aniWater", false, kToolTrack);
     playSound("P003:spray");
-    engine::Action* again = engine::Sequence::create(
-        engine::DelayTime::create(animationDuration(bottle, "aniWater")),
-        engine::CallFunc::create([this, bottle] {
-            // The spray has had its length: its track is free whatever the clocks' rounding.
-            bottle->clearTrack(kToolTrack);
-            playBottleAnimation(bottle);
-        }));
+    engine::Action* again = engine::Sequence::create(engine::DelayTime::create(animationDuration(bottle, "aniWater")),
+                                                     engine::CallFunc::create([this, bottle] {
+                                                         // The spray has had its length: its track is free whatever the
+                                                         // clocks' rounding.
+                                                         bottle->clearTrack(kToolTrack);
+                                                         playBottleAnimation(bottle);
+                                                     }));
     again->setTag(kBottleRepeatTag);
     bottle->runAction(again);
 }

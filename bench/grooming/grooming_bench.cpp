@@ -136,10 +136,12 @@ void heldAgainstIdle(int rounds, int frames) {
     }
     engine::AudioEngine::lazyInit();
     engine::test::TempFolder folder;
-    std::printf("renderer: %s | %s; frame 540x960, design 768x1363\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
+    std::printf("renderer: %s | %s; frame 540x960, design 768x1363\n", glGetString(GL_RENDERER),
+                glGetString(GL_VERSION));
     std::printf("\n%-22s %8s %12s %12s %13s\n", "pet / tool held", "layers", "idle ms", "held ms", "paired ratio");
-    const HeldCase cases[] = {{2, kToolBottle}, {1, kToolScissorsAll}, {4, kToolScissorsBody}, {5, kToolScissorsEar},
-                              {3, kToolWoodenBrush}, {6, kToolVailAll}, {2, kToolPencil}};
+    const HeldCase cases[] = {{2, kToolBottle},      {1, kToolScissorsAll}, {4, kToolScissorsBody},
+                              {5, kToolScissorsEar}, {3, kToolWoodenBrush}, {6, kToolVailAll},
+                              {2, kToolPencil}};
     for (const HeldCase& c : cases) {
         std::string lines;
         for (int n = 1; n < c.pet; ++n) lines += "0\n";
@@ -278,9 +280,10 @@ int main(int argc, char** argv) {
         failures += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
     }
 
-    std::printf("\nframe while a painting tool is held over the pet / idle grooming frame (goal <= 1.15),\n"
-                "median of %d alternating rounds of %d frames\n",
-                rounds, frames);
+    std::printf(
+        "\nframe while a painting tool is held over the pet / idle grooming frame (goal <= 1.15),\n"
+        "median of %d alternating rounds of %d frames\n",
+        rounds, frames);
     heldAgainstIdle(rounds, frames);
     return failures == 0 ? 0 : 1;
 }

@@ -51,11 +51,16 @@ const PaintedTool* paintedTool(int id) {
 
 const char* hitAreaName(int id) {
     switch (id) {
-        case kToolBrush: return "brush_rect";
-        case kToolNozzle: return "nozzle_rect";
-        case kToolDryer: return "dry_rect";
-        case kToolPipe: return "pipe_rect";
-        default: return nullptr;
+        case kToolBrush:
+            return "brush_rect";
+        case kToolNozzle:
+            return "nozzle_rect";
+        case kToolDryer:
+            return "dry_rect";
+        case kToolPipe:
+            return "pipe_rect";
+        default:
+            return nullptr;
     }
 }
 
@@ -74,7 +79,9 @@ void sweep(const Rect& area, float spacing, float shift, std::vector<Vec2>* out)
     }
 }
 
-bool gone(const HZSprite* spot) { return !spot || !spot->getParent(); }
+bool gone(const HZSprite* spot) {
+    return !spot || !spot->getParent();
+}
 
 }  // namespace
 
@@ -147,8 +154,8 @@ void GroomingAutoplay::step(P003Game* game) {
                                   static_cast<int>(pet->getSoapBubbles().size()) >= Pet::kSoapFullCount;
             while (!lathered && _next < _path.size()) {
                 const Waypoint& waypoint = _path[_next++];
-                if (waypoint.spot && (gone(waypoint.spot.get()) ||
-                                      (game->getCurrentToolId() == kToolNozzle && waypoint.spot->getUserTag() != 0.0f))) {
+                if (waypoint.spot && (gone(waypoint.spot.get()) || (game->getCurrentToolId() == kToolNozzle &&
+                                                                    waypoint.spot->getUserTag() != 0.0f))) {
                     continue;  // rinsed, wiped or sucked up meanwhile
                 }
                 _fingerAt = fingerFor(game, waypoint);
@@ -218,11 +225,21 @@ void GroomingAutoplay::plan(P003Game* game) {
         return;
     }
     switch (id) {
-        case kToolBall: planLather(game); break;
-        case kToolNozzle: planSpots(game, pet->getSoapBubbles(), 0); break;
-        case kToolDryer: planSpots(game, pet->getWaterDrops(), 0); break;
-        case kToolBrush: planSpots(game, pet->getDirtSpots(), kDirtHoldFrames); break;
-        case kToolPipe: planSpots(game, pet->getPipeSpots(), kPipeHoldFrames); break;
+        case kToolBall:
+            planLather(game);
+            break;
+        case kToolNozzle:
+            planSpots(game, pet->getSoapBubbles(), 0);
+            break;
+        case kToolDryer:
+            planSpots(game, pet->getWaterDrops(), 0);
+            break;
+        case kToolBrush:
+            planSpots(game, pet->getDirtSpots(), kDirtHoldFrames);
+            break;
+        case kToolPipe:
+            planSpots(game, pet->getPipeSpots(), kPipeHoldFrames);
+            break;
         default: {
             // The nail clipper: a short stroke over the pet.
             const Rect body = pet->getSprite() ? pet->getSprite()->getContentRectInWorld() : Rect();

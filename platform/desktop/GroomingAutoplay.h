@@ -31,9 +31,9 @@ public:
     static constexpr int kMaxTouches = 6;
 
     struct ToolReport {
-        int index = -1;   // in the scene's tool list
+        int index = -1;  // in the scene's tool list
         int toolId = -1;
-        int touch = 0;    // 1 for the first touch of the tool
+        int touch = 0;  // 1 for the first touch of the tool
         // 0 … 1 just before the finger lifted: the measured share of a painting tool's list
         // (-1 when it has no layer), the share of the spots gone for a sprite tool.
         float progress = 0.0f;

@@ -16,8 +16,8 @@ TEST_F(ToolFlow, TheSceneIsMadeThroughTheRegistryForThePetItIsGiven) {
         int pet;
         bool logged;
     };
-    for (const Case& c : {Case{new int(4), 4, false}, Case{nullptr, 5, false}, Case{new int(9), 5, true},
-                          Case{new int(0), 5, true}}) {
+    for (const Case& c :
+         {Case{new int(4), 4, false}, Case{nullptr, 5, false}, Case{new int(9), 5, true}, Case{new int(0), 5, true}}) {
         game_test::LogLines log;
         engine::RefPtr<engine::Node> node(Loading::createNextSceneNode(P003Game::kGameNumber, c.data));
         auto* game = dynamic_cast<P003Game*>(node.get());

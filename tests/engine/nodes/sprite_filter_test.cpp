@@ -79,13 +79,13 @@ protected:
 
 TEST_F(SpriteFilterTest, PixelAlignedSpritesSampleNearestWithoutChangingAPixel) {
     const FilterCase cases[] = {
-        {"whole position", Vec2(40, 70)},
-        {"at the origin", Vec2(0, 0)},
-        {"on the far edge", Vec2(256 - 13, 256 - 11)},
-        {"flipped x", Vec2(100, 20), 1, 0, true},
-        {"flipped both", Vec2(100, 20), 1, 0, true, true},
-        {"texture rectangle", Vec2(33, 44), 1, 0, false, false, Rect(2, 3, 7, 5)},
-        {"straight alpha", Vec2(120, 130), 1, 0, false, false, Rect(), AlphaMode::Straight},
+        {"whole position", Vec2(40, 70), 1, 0, false, false, Rect(), AlphaMode::Premultiplied, true},
+        {"at the origin", Vec2(0, 0), 1, 0, false, false, Rect(), AlphaMode::Premultiplied, true},
+        {"on the far edge", Vec2(256 - 13, 256 - 11), 1, 0, false, false, Rect(), AlphaMode::Premultiplied, true},
+        {"flipped x", Vec2(100, 20), 1, 0, true, false, Rect(), AlphaMode::Premultiplied, true},
+        {"flipped both", Vec2(100, 20), 1, 0, true, true, Rect(), AlphaMode::Premultiplied, true},
+        {"texture rectangle", Vec2(33, 44), 1, 0, false, false, Rect(2, 3, 7, 5), AlphaMode::Premultiplied, true},
+        {"straight alpha", Vec2(120, 130), 1, 0, false, false, Rect(), AlphaMode::Straight, true},
         {"half-pixel position", Vec2(40.5f, 70), 1, 0, false, false, Rect(), AlphaMode::Premultiplied, false},
         {"scaled", Vec2(40, 70), 3, 0, false, false, Rect(), AlphaMode::Premultiplied, false},
         {"turned", Vec2(60, 70), 1, 30, false, false, Rect(), AlphaMode::Premultiplied, false},

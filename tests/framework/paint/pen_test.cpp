@@ -312,7 +312,9 @@ TEST_F(PenTest, CurvesFollowTheirControlPointsWithTheStep) {
         p->setDrawStep(c.step);
         draw(p, [&] { c.draw(p); });
         Pixels pixels(target.get());
-        if (!c.columns.empty()) EXPECT_EQ(pixels.paintedColumns(40), c.columns) << c.name;
+        if (!c.columns.empty()) {
+            EXPECT_EQ(pixels.paintedColumns(40), c.columns) << c.name;
+        }
         for (const auto& [column, top] : c.tops)
             EXPECT_EQ(pixels.topRow(column), top) << c.name << ", column " << column;
     }

@@ -168,7 +168,9 @@ TEST_F(WelcomeTest, RandomReactionsPickDogsAnimationsAndVoices) {
         for (const char* key : {"Dog:tongue2", "Dog:happy", "Dog:unhappy", "Dog:roar"}) {
             EXPECT_EQ(Common::sound.findConParam(key) != nullptr, std::string(key) == c.voice) << key;
         }
-        if (c.dogA != 7) EXPECT_EQ(welcome->getDog(c.dogA)->getAnimationName(0), c.aniA);
+        if (c.dogA != 7) {
+            EXPECT_EQ(welcome->getDog(c.dogA)->getAnimationName(0), c.aniA);
+        }
         EXPECT_EQ(welcome->getDog(c.dogB)->getAnimationName(0), c.aniB);
     }
     const std::vector<int> shuffled = P001Welcome::getShuffleVectorWithInt(0, 4);

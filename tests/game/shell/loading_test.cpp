@@ -41,7 +41,9 @@ TEST_P(LoadingTimingTest, HandOverNoEarlierThan500MsAfterTheFadeIn) {
     const int64_t handOver = untilHandOver(fadeInEnd);
     EXPECT_GE(handOver, GetParam().second);
     EXPECT_LE(handOver, GetParam().second + 17);
-    if (GetParam().first > 0.4) EXPECT_EQ(knobs().lastBuiltAt - fadeInEnd, handOver);  // the same frame
+    if (GetParam().first > 0.4) {
+        EXPECT_EQ(knobs().lastBuiltAt - fadeInEnd, handOver);  // the same frame
+    }
     EXPECT_TRUE(KSToolbar::s_backKeyEnabled);
     EXPECT_EQ(knobs().built, std::vector<int>{3});
     EXPECT_EQ(knobs().petNumbers, std::vector<int>{5});

@@ -61,7 +61,9 @@ TEST_F(SpriteLayers, LatheringIsFullAtTwoHundredBubbles) {
         for (float x = -200; x <= 200 && placed < 200; x += 31) {
             soapAt(kPetPosition + Vec2(x, y));
             placed = static_cast<int>(p->getSoapBubbles().size());
-            if (placed == 199) EXPECT_FALSE(p->isSoapFull());
+            if (placed == 199) {
+                EXPECT_FALSE(p->isSoapFull());
+            }
         }
     }
     ASSERT_EQ(placed, 200) << "the outline holds 200 bubbles 31 apart";

@@ -94,7 +94,7 @@ std::string commandLineUsage() {
         "                    2 pet selection, 3 grooming, 4 story (default: the splash, then 1)\n"
         "    --data D        the pet (1 to 6) scene 3 grooms (default 1)\n"
         "  --pets N          with --autoplay: the visit grooms, dresses and photographs pets 1 to N\n"
-        "                    in turn (default 6)\n"
+        "                    in turn (default 6; 0: it ends when the first pet is chosen)\n"
         "  --open-urls       let the game open links in the browser\n"
         "  --camera-image FILE   the picture the camera and the photo album answer with\n"
         "  --pictures DIR        the folder photo albums are made in (default: $XDG_PICTURES_DIR\n"
@@ -218,8 +218,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
             std::string text;
             if (!takeValue(&text)) return false;
             int64_t n = 0;
-            if (!parseInt(text, &n) || n < 1 || n > 6) {
-                *error = "--pets needs a number of pets from 1 to 6, not \"" + text + "\"";
+            if (!parseInt(text, &n) || n < 0 || n > 6) {
+                *error = "--pets needs a number of pets from 0 to 6, not \"" + text + "\"";
                 return false;
             }
             out->visitPets = static_cast<int>(n);

@@ -56,7 +56,7 @@ struct CommandLine {
     // grooming scene is given. 0: not asked for (the game opens on the welcome scene).
     int scene = 0;
     int sceneData = 0;
-    // --pets N: how many pets (1 … 6) the game autoplay grooms, dresses and photographs in turn.
+    // --pets N: how many pets (0 … 6) the game autoplay grooms, dresses and photographs in turn.
     int visitPets = 6;
 
     static constexpr int64_t kDefaultHeadlessFrames = 300;

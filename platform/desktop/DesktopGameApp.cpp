@@ -79,6 +79,7 @@ DesktopGameApp::DesktopGameApp(const CommandLine& options)
         return;
     }
     _autoplay->addOpeningSteps(kAutoplayPet, _scene == 0 ? 1 : _scene);
+    if (_visitPets == 0) return;  // the opening alone
     addGroomingSteps(kAutoplayPet);
     for (int pet = kAutoplayPet + 1; pet < kAutoplayPet + _visitPets && pet <= 6; ++pet) {
         addChoosePetSteps(pet);

@@ -291,6 +291,13 @@ void P003Game::onHandToolsTouchEnd(Node* node, HZTouchEvent* event) {
     engine::RefPtr<HZSprite> tool(_tools[static_cast<size_t>(index)].get());
     const int id = getCurrentToolId();
     startHintTimer();
+    // The stroke tools stop their own sound and effect and end the stroke on the canvas first;
+    // the switch below adds what each tool does besides.
+    if (const StrokeLook* look = strokeLook(id)) {
+        stopSound(look->sound);
+        removeChildNamed(tool.get(), look->effect);
+        _pet->onCanvasTouchEnd(id, tool.get(), event);
+    }
     bool finished = false;
     switch (id) {
         case kToolBall:
@@ -341,9 +348,6 @@ void P003Game::onHandToolsTouchEnd(Node* node, HZTouchEvent* event) {
             finished = _pet->isSoapClear();
             break;
         case kToolPencil:
-            stopSound("P003:eyeShaow");
-            removeChildNamed(tool.get(), kWipe01Effect);
-            _pet->onCanvasTouchEnd(id, tool.get(), event);
             unschedule(kEyesArrowKey);
             finished = _pet->isPencilOver();
             break;
@@ -357,9 +361,6 @@ void P003Game::onHandToolsTouchEnd(Node* node, HZTouchEvent* event) {
             if (finished) removeToolSkeleton(tool.get());
             break;
         case kToolRazor:
-            stopSound("P003:scraping");
-            removeChildNamed(tool.get(), kWipe01Effect);
-            _pet->onCanvasTouchEnd(id, tool.get(), event);
             finished = _pet->isRazorOver();
             break;
         case kToolScissorsAll:
@@ -382,28 +383,16 @@ void P003Game::onHandToolsTouchEnd(Node* node, HZTouchEvent* event) {
             break;
         }
         case kToolVailNose:
-            stopSound("P003:wipe01");
-            removeChildNamed(tool.get(), kWipe01Effect);
-            _pet->onCanvasTouchEnd(id, tool.get(), event);
             unschedule(kNoseArrowKey);
             finished = _pet->isNoseClear();
             break;
         case kToolWoodenBrush:
-            stopSound("P003:daub");
-            removeChildNamed(tool.get(), kDaubEffect);
-            _pet->onCanvasTouchEnd(id, tool.get(), event);
             finished = _pet->isWoodenBrushOver();
             break;
         case kToolVailAll:
-            stopSound("P003:wipe02");
-            removeChildNamed(tool.get(), kWipe01Effect);
-            _pet->onCanvasTouchEnd(id, tool.get(), event);
             finished = _pet->isAllClear();
             break;
         case kToolVailBeardBubble:
-            stopSound("P003:wipe01");
-            removeChildNamed(tool.get(), kWipe01Effect);
-            _pet->onCanvasTouchEnd(id, tool.get(), event);
             finished = _pet->isVail_beardBubbleOver();
             break;
         default:

@@ -7,6 +7,7 @@
 #include "engine/base/Size.h"
 #include "components/snapshot/KSSnapshotLayer.h"
 #include "components/toolbar/KSPopupMenu.h"
+#include "components/toolbar/KSToolbar.h"
 #include "framework/layout/HZLayerJson.h"
 #include "framework/node/HZLayer.h"
 
@@ -20,11 +21,11 @@
 class PBase : public HZLayer {
 public:
     // Button tags shared with the menu, the toolbar and the photo view.
-    static constexpr int kTagMenu = 3101;
-    static constexpr int kTagMusic = 3102;
-    static constexpr int kTagBack = 3103;
-    static constexpr int kTagClose = 3104;
-    static constexpr int kTagHome = 3105;
+    static constexpr int kTagMenu = KSToolbar::kTagMenu;
+    static constexpr int kTagMusic = KSToolbar::kTagMusic;
+    static constexpr int kTagBack = KSToolbar::kTagBack;
+    static constexpr int kTagClose = KSToolbar::kTagClose;
+    static constexpr int kTagHome = KSToolbar::kTagHome;
     static constexpr int kTagCamera = 109;
     static constexpr int kTagInfo = 111;
     static constexpr int kTagAward = 114;

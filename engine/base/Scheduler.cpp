@@ -121,7 +121,12 @@ ScheduleHandle Scheduler::schedule(Callback callback, void* target, float interv
     if (!(delay > 0.0f)) delay = 0.0f;
 
     uint32_t existing = findTimerIndex(key, target);
-    if (existing != UINT32_MAX) markTimer(existing);
+    if (existing != UINT32_MAX) {
+        markTimer(existing);
+        // Outside a tick the replaced entry's slot is given back at once, so an entry replaced
+        // again and again while no frame runs does not grow the lists.
+        if (!_ticking) purge();
+    }
 
     TargetRecord& record = recordFor(target, paused);
     uint32_t index;

@@ -39,10 +39,6 @@ std::string HZUtilsTimer::execute(float delay, std::function<void(float)> callba
 }
 
 void HZUtilsTimer::startDelivery() {
-    // One pending delivery hands over whatever is waiting at the next frame. Scheduling it again
-    // would only replace it, and a replaced entry keeps its slot until the scheduler next ticks,
-    // so answers arriving while no frame runs would pile up entries.
-    if (isDeliveryPending()) return;
     scheduler()->schedule([this](float dt) { tick(dt); }, this, 0.0f, 0, 0.0f, false, kDeliveryKey);
 }
 

@@ -110,8 +110,8 @@ public:
             const float x = start.x + static_cast<float>(i * kStep), y = start.y;
             v[0] = {Vec3(x - kHalf, y + kHalf, 0), c, Tex2F(0, 0)};
             v[1] = {Vec3(x - kHalf, y - kHalf, 0), c, Tex2F(0, 1)};
-            v[2] = {Vec3(x + kHalf, y + kHalf, 0), c, Tex2F(1, 0)};
-            v[3] = {Vec3(x + kHalf, y - kHalf, 0), c, Tex2F(1, 1)};
+            v[2] = {Vec3(x + kHalf, y - kHalf, 0), c, Tex2F(1, 1)};
+            v[3] = {Vec3(x + kHalf, y + kHalf, 0), c, Tex2F(1, 0)};
         }
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         glViewport(0, 0, kCanvas, kCanvas);

@@ -3,9 +3,12 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/renderer/GLCapabilities.h"
 #include "engine/renderer/GLStateCache.h"
 
 namespace engine {
@@ -75,6 +78,23 @@ GLuint compile(GLenum type, const std::string& source, std::string* outLog) {
     return shader;
 }
 
+bool startsWithVersion(const std::string& source) {
+    const size_t start = source.find_first_not_of(" \t\r\n");
+    return start != std::string::npos && source.compare(start, 8, "#version") == 0;
+}
+
+// The version lines to try, in order, for sources written in GLSL ES 1.00 without one. An ES
+// context takes them as they are. A desktop context reads them as GLSL 1.30 (a compatibility
+// context keeps attribute, varying, texture2D and gl_FragColor there, and precision
+// qualifiers mean nothing), or, where that is refused, as ES 1.00 itself.
+std::vector<std::string> versionLines(const GLCapabilities& caps) {
+    if (!caps.desktop) return {std::string()};
+    std::vector<std::string> lines;
+    if (caps.glsl130) lines.emplace_back("#version 130\n");
+    lines.emplace_back("#version 100\n");
+    return lines;
+}
+
 }  // namespace
 
 GLProgram* GLProgram::createWithSources(const std::string& vertexSource, const std::string& fragmentSource) {
@@ -93,10 +113,19 @@ GLProgram::~GLProgram() {
 }
 
 bool GLProgram::init(const std::string& vertexSource, const std::string& fragmentSource) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, &_infoLog);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, withFragmentPrecision(fragmentSource), &_infoLog) : 0;
-    if (!vs || !fs) {
+    const std::string fragment = withFragmentPrecision(fragmentSource);
+    std::vector<std::string> versions{std::string()};
+    if (!startsWithVersion(vertexSource) && !startsWithVersion(fragment)) versions = versionLines(GLCapabilities::query());
+    GLuint vs = 0, fs = 0;
+    for (const std::string& version : versions) {
+        _infoLog.clear();
+        vs = compile(GL_VERTEX_SHADER, version + vertexSource, &_infoLog);
+        fs = vs ? compile(GL_FRAGMENT_SHADER, version + fragment, &_infoLog) : 0;
+        if (vs && fs) break;
         if (vs) glDeleteShader(vs);
+        vs = fs = 0;
+    }
+    if (!vs || !fs) {
         if (_infoLog.empty()) _infoLog = "shader compilation failed";
         return false;
     }

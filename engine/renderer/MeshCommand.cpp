@@ -4,6 +4,7 @@
 
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/MeshDepthTarget.h"
 #include "engine/renderer/Renderer.h"
 
 namespace engine {
@@ -26,6 +27,10 @@ void MeshCommand::init(float globalOrder, Renderer* renderer, GLProgramState* st
 
 void MeshCommand::drawMesh() const {
     if (!_renderer || !_state || !_state->getGLProgram() || _geometry.indexCount <= 0) return;
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    MeshDepthTarget* target = depthBits > 0 ? nullptr : &_renderer->meshDepthTarget();
+    if (target && !target->begin(_renderer->getClearCount())) target = nullptr;
     GLProgram* program = _state->getGLProgram();
     _state->apply(_renderer->getProjection(), _modelView);
     program->setUniform4f(program->getUniformLocation("u_color"), _color.r * _color.a, _color.g * _color.a,
@@ -48,11 +53,20 @@ void MeshCommand::drawMesh() const {
     glVertexAttribPointer(GLProgram::kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, at(6));
     glVertexAttribPointer(GLProgram::kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, at(8));
 
+    if (target) {
+        // Over transparent black the alpha must add up as coverage does, whatever the colour
+        // blend, so the target holds premultiplied colour.
+        glBlendFuncSeparate(_blend.src, _blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDrawElements(GL_TRIANGLES, _geometry.indexCount, GL_UNSIGNED_SHORT, nullptr);
     glDisable(GL_DEPTH_TEST);
+    if (target) {
+        GLStateCache::invalidate();
+        target->end();
+    }
     _renderer->addDrawnBatches(1);
     _renderer->addDrawnVertices(static_cast<uint32_t>(_geometry.vertexCount));
 }

@@ -20,7 +20,8 @@ class Renderer;
 // Like every custom command it draws what is pending first, so the 2D geometry queued before
 // it is already on screen underneath, and 2D geometry queued after it is drawn over it (the
 // batches never test depth). Meshes test depth against each other within a frame; the frame
-// starts with a cleared depth buffer.
+// starts with a cleared depth buffer. Where the framebuffer has no depth buffer, the mesh
+// draws through the renderer's MeshDepthTarget.
 //
 // The program reads a_position, a_normal, a_texCoord and a_color, the standard matrices,
 // u_color (premultiplied node colour) and u_textured (1 when unit 0 holds a texture).

@@ -8,10 +8,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/GLCapabilities.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GroupCommand.h"
+#include "engine/renderer/MeshDepthTarget.h"
 #include "engine/renderer/ScissorCommand.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/renderer/TrianglesCommand.h"
@@ -74,8 +76,14 @@ void Renderer::popProjection() {
     _projectionStack.pop_back();
 }
 
+MeshDepthTarget& Renderer::meshDepthTarget() {
+    if (!_meshDepthTarget) _meshDepthTarget = std::make_unique<MeshDepthTarget>();
+    return *_meshDepthTarget;
+}
+
 void Renderer::clear(const Color4F& color) {
     drawBatch();
+    ++_clearCount;
     glClearColor(color.r, color.g, color.b, color.a);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
@@ -388,6 +396,8 @@ void Renderer::ensureBuffers() {
         _vbo = buffers[0];
         _ibo = buffers[1];
         _buffersAllocated = false;
+        // Buffers are made once per context, so this is where the context is looked at.
+        _drawQuadPrimitives = GLCapabilities::query().quads;
     }
     if (_quadIbo == 0) {
         GLuint buffer = 0;
@@ -436,7 +446,7 @@ void Renderer::drawBatch() {
         glBufferSubData(GL_ARRAY_BUFFER, 0, vertBytes, verts);
     }
     if (_quadsOnly) {
-        GLStateCache::bindElementBuffer(_quadIbo);
+        if (!_drawQuadPrimitives) GLStateCache::bindElementBuffer(_quadIbo);
     } else {
         GLStateCache::bindElementBuffer(_ibo);
         if (_upload == BufferUpload::Orphan) {
@@ -475,7 +485,12 @@ void Renderer::drawBatch() {
     }
     _batchPixelAligned = false;
 
-    glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_SHORT, nullptr);
+    if (_quadsOnly && _drawQuadPrimitives) {
+        // The corners of each quad lie round its outline, so the vertices are the quads.
+        glDrawArrays(kGLQuads, 0, _vertCount);
+    } else {
+        glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
     if (nearest) {
         if (minFilter != GL_NEAREST) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         if (magFilter != GL_NEAREST) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -16,6 +17,7 @@
 namespace engine {
 
 class GLProgramState;
+class MeshDepthTarget;
 
 // The per-frame command queue.
 //
@@ -108,6 +110,12 @@ public:
     const FrameStats& getLastFrameStats() const { return _lastStats; }
     const FrameStats& getCurrentFrameStats() const { return _stats; }
     uint32_t getDrawCalls() const { return _lastStats.drawCalls; }
+    // Counts clear() calls: a framebuffer's depth is fresh when this changed.
+    uint64_t getClearCount() const { return _clearCount; }
+    // Where meshes draw when the framebuffer has no depth buffer; made on first use.
+    MeshDepthTarget& meshDepthTarget();
+    // Batches of quads alone are drawn as quad primitives (a desktop compatibility context).
+    bool drawsQuadPrimitives() const { return _drawQuadPrimitives; }
     uint32_t getDrawnVertices() const { return _lastStats.vertices; }
     // For code that issues draw calls of its own, so the counters include them.
     void addDrawnBatches(uint32_t drawCalls) { _stats.drawCalls += drawCalls; }
@@ -223,6 +231,11 @@ private:
     // Only quads so far: their indices follow a fixed pattern, drawn from a static buffer and
     // written out only if triangles join the batch.
     bool _quadsOnly = true;
+    // The context draws quad primitives: a batch of quads alone goes to GL as quads, which
+    // software rasterisers fill faster than the same quads as triangles.
+    bool _drawQuadPrimitives = false;
+    uint64_t _clearCount = 0;
+    std::unique_ptr<MeshDepthTarget> _meshDepthTarget;
     uint32_t _quadIbo = 0;
     TrianglesCommand* _batchMaterial = nullptr;
     uint32_t _vbo = 0;

@@ -32,13 +32,15 @@ struct V2F_C4B_T2F {
     Tex2F texCoords;
 };
 
-// A textured quad in the corner order top-left, bottom-left, top-right, bottom-right; the
-// renderer draws it as the triangles (tl, bl, tr) and (tr, bl, br).
+// A textured quad. Its corners lie in memory in the order round its outline (top-left,
+// bottom-left, bottom-right, top-right), so consecutive quads are drawable as quad primitives
+// where the GL has them; the renderer's triangles are (tl, bl, tr) and (br, tr, bl). Code
+// names the corners and never relies on their positions.
 struct V3F_C4B_T2F_Quad {
     V3F_C4B_T2F tl;
     V3F_C4B_T2F bl;
-    V3F_C4B_T2F tr;
     V3F_C4B_T2F br;
+    V3F_C4B_T2F tr;
 };
 
 // Indexed triangles: what a TrianglesCommand draws. Queued geometry lives in the renderer's

@@ -98,16 +98,16 @@ inline void setQuadColors(V3F_C4B_T2F_Quad* quads, size_t count, const Color4B& 
 }
 
 // The indices of `quads` consecutive quads whose first vertex is `firstVertex`: each quad
-// (tl, bl, tr, br) is the triangles (tl, bl, tr) and (br, tr, bl).
+// (tl, bl, br, tr in memory) is the triangles (tl, bl, tr) and (br, tr, bl).
 template <typename Index>
 void writeQuadIndices(Index* out, uint32_t firstVertex, int quads) {
     for (int q = 0; q < quads; ++q) {
         const Index b = static_cast<Index>(firstVertex + static_cast<uint32_t>(q) * 4);
         out[0] = b;
         out[1] = static_cast<Index>(b + 1);
-        out[2] = static_cast<Index>(b + 2);
-        out[3] = static_cast<Index>(b + 3);
-        out[4] = static_cast<Index>(b + 2);
+        out[2] = static_cast<Index>(b + 3);
+        out[3] = static_cast<Index>(b + 2);
+        out[4] = static_cast<Index>(b + 3);
         out[5] = static_cast<Index>(b + 1);
         out += 6;
     }

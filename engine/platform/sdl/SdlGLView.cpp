@@ -28,6 +28,7 @@ constexpr const char* kTag = "GLView";
 
 struct SharedContext {
     SDL_GLContext context = nullptr;
+    GLApi api = GLApi::GLES2;
 };
 
 SharedContext& sharedContext() {
@@ -109,7 +110,66 @@ KeyCode translateKey(SDL_Keycode key) {
     }
 }
 
+// Auto resolved through the environment; Auto again when the environment leaves the choice.
+GLApi requestedApi(GLApi api) {
+    if (api != GLApi::Auto) return api;
+    const char* name = std::getenv("TAMVO_GL");
+    if (!name || !name[0]) return GLApi::Auto;
+    GLApi chosen = GLApi::Auto;
+    if (!parseGLApi(name, &chosen)) {
+        ENGINE_LOGW(kTag, "TAMVO_GL=\"%s\" is not one of auto, desktop, gles2; ignored", name);
+        return GLApi::Auto;
+    }
+    return chosen;
+}
+
+// The attributes SDL reads when it makes the next window and context. Windows that share a
+// context must be made with the same ones.
+void setContextAttributes(GLApi api, const GLContextAttrs& attrs) {
+    if (api == GLApi::Desktop) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        // 2D never tests depth, and an attached depth buffer costs the quads their fast path.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+    }
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
 }  // namespace
+
+const char* glApiName(GLApi api) {
+    switch (api) {
+        case GLApi::Auto:
+            return "auto";
+        case GLApi::Desktop:
+            return "desktop";
+        case GLApi::GLES2:
+            return "gles2";
+    }
+    return "auto";
+}
+
+bool parseGLApi(const std::string& name, GLApi* out) {
+    for (GLApi api : {GLApi::Auto, GLApi::Desktop, GLApi::GLES2}) {
+        if (name == glApiName(api)) {
+            *out = api;
+            return true;
+        }
+    }
+    return false;
+}
 
 GLView* GLView::create(const std::string& title) {
     SdlViewOptions options = SdlGLView::getDefaultOptions();
@@ -174,18 +234,50 @@ bool SdlGLView::init(const SdlViewOptions& options) {
         ENGINE_LOGW(kTag, "video already runs on \"%s\"; the headless view is a hidden window", driver);
     }
 
-    GLContextAttrs attrs = getGLContextAttrs();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    GLApi api = requestedApi(options.api);
+    if (shared.context) {
+        // The context outlives views; a new window must match it.
+        if (api != GLApi::Auto && api != shared.api) {
+            ENGINE_LOGW(kTag, "the process's GL context is %s; the view uses it instead of %s",
+                        glApiName(shared.api), glApiName(api));
+        }
+        api = shared.api;
+        if (!createWindow(options, api)) return false;
+        if (SDL_GL_MakeCurrent(_window, shared.context) != 0) {
+            ENGINE_LOGE(kTag, "cannot use the GL context with the new window: %s", SDL_GetError());
+            return false;
+        }
+    } else {
+        const bool fallBack = api == GLApi::Auto;
+#if defined(__ANDROID__)
+        if (api == GLApi::Auto) api = GLApi::GLES2;
+#else
+        if (api == GLApi::Auto) api = GLApi::Desktop;
+#endif
+        bool made = createWindow(options, api) && createSharedContext(api);
+        if (!made && fallBack && api == GLApi::Desktop) {
+            ENGINE_LOGI(kTag, "no desktop GL context here; drawing with OpenGL ES 2.0");
+            if (_window) SDL_DestroyWindow(_window);
+            _window = nullptr;
+            api = GLApi::GLES2;
+            made = createWindow(options, api) && createSharedContext(api);
+        }
+        if (!made) return false;
+    }
+    _api = api;
+    _context = shared.context;
+    // The application paces frames itself; waiting for vsync as well would halve the rate.
+    SDL_GL_SetSwapInterval(0);
+    refreshFrameSize();
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ENGINE_LOGI(kTag, "%s view %dx%d on %s, %s GL %s", _headless ? "headless" : "window",
+                static_cast<int>(getFrameSize().width), static_cast<int>(getFrameSize().height),
+                SDL_GetCurrentVideoDriver(), glApiName(_api), version ? version : "?");
+    return true;
+}
 
+bool SdlGLView::createWindow(const SdlViewOptions& options, GLApi api) {
+    setContextAttributes(api, getGLContextAttrs());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_headless) flags |= SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -196,35 +288,31 @@ bool SdlGLView::init(const SdlViewOptions& options) {
         return false;
     }
     _windowId = SDL_GetWindowID(_window);
+    return true;
+}
 
-    // One GL context serves every view of the process: programs, textures and buffers made
-    // for an earlier view stay valid when a new view replaces it.
-    if (shared.context) {
-        if (SDL_GL_MakeCurrent(_window, shared.context) != 0) {
-            ENGINE_LOGE(kTag, "cannot use the GL context with the new window: %s", SDL_GetError());
-            return false;
-        }
-    } else {
-        // SDL unloads the GL library (and with it every context) when the last GL window is
-        // destroyed; one reference of our own keeps the shared context alive between views.
-        if (SDL_GL_LoadLibrary(nullptr) != 0) {
-            ENGINE_LOGE(kTag, "cannot load the GL library: %s", SDL_GetError());
-            return false;
-        }
-        shared.context = SDL_GL_CreateContext(_window);
-        if (!shared.context) {
-            ENGINE_LOGE(kTag, "cannot create a GLES 2.0 context: %s", SDL_GetError());
-            SDL_GL_UnloadLibrary();
-            return false;
-        }
-        SDL_GL_MakeCurrent(_window, shared.context);
+// One GL context serves every view of the process: programs, textures and buffers made for an
+// earlier view stay valid when a new view replaces it.
+bool SdlGLView::createSharedContext(GLApi api) {
+    SharedContext& shared = sharedContext();
+    // SDL unloads the GL library (and with it every context) when the last GL window is
+    // destroyed; one reference of our own keeps the shared context alive between views.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        ENGINE_LOGE(kTag, "cannot load the GL library: %s", SDL_GetError());
+        return false;
     }
-    _context = shared.context;
-    // The application paces frames itself; waiting for vsync as well would halve the rate.
-    SDL_GL_SetSwapInterval(0);
-    refreshFrameSize();
-    ENGINE_LOGI(kTag, "%s view %dx%d on %s", _headless ? "headless" : "window", static_cast<int>(getFrameSize().width),
-                static_cast<int>(getFrameSize().height), SDL_GetCurrentVideoDriver());
+    shared.context = SDL_GL_CreateContext(_window);
+    if (!shared.context) {
+        if (api == GLApi::Desktop) {
+            ENGINE_LOGI(kTag, "cannot create a desktop GL context: %s", SDL_GetError());
+        } else {
+            ENGINE_LOGE(kTag, "cannot create a GLES 2.0 context: %s", SDL_GetError());
+        }
+        SDL_GL_UnloadLibrary();
+        return false;
+    }
+    shared.api = api;
+    SDL_GL_MakeCurrent(_window, shared.context);
     return true;
 }
 

@@ -11,6 +11,23 @@ union SDL_Event;
 
 namespace engine {
 
+// Which GL the view's context speaks. The engine's GL code is OpenGL ES 2.0 throughout; a
+// desktop compatibility context runs the same calls and adds quad primitives, which software
+// rasterisers fill far faster than triangles when no depth buffer is attached. The desktop
+// surface therefore has no depth or stencil buffer: 3D meshes draw through a depth target of
+// their own. Phones always take ES 2.0.
+enum class GLApi {
+    // TAMVO_GL from the environment ("desktop" or "gles2") when set, otherwise desktop GL
+    // where a context can be made and ES 2.0 where not.
+    Auto,
+    Desktop,
+    GLES2,
+};
+
+// "auto", "desktop", "gles2"; parseGLApi takes the same names and fails on any other.
+const char* glApiName(GLApi api);
+bool parseGLApi(const std::string& name, GLApi* out);
+
 struct SdlViewOptions {
     std::string title = "Tamvo";
     int width = 540;  // frame pixels
@@ -18,9 +35,11 @@ struct SdlViewOptions {
     // Use SDL's offscreen video driver: no window appears, GL renders into a pbuffer.
     bool headless = false;
     bool resizable = false;
+    GLApi api = GLApi::Auto;
 };
 
-// The SDL2 backend of the view: a window (or an offscreen surface) with a GLES 2.0 context.
+// The SDL2 backend of the view: a window (or an offscreen surface) with a GL context (see
+// GLApi for which).
 //
 // Input mapping: the left mouse button is touch 0; SDL touch fingers are touches of their own;
 // holding Ctrl while the mouse is down adds a second touch mirrored through the window centre,
@@ -65,6 +84,8 @@ public:
 
     SDL_Window* getWindow() const { return _window; }
     bool isHeadless() const { return _headless; }
+    // What the process's context speaks: GLApi::Desktop or GLApi::GLES2.
+    GLApi getGLApi() const { return _api; }
     uint32_t getWindowId() const { return _windowId; }
 
 protected:
@@ -73,6 +94,8 @@ protected:
 
 private:
     bool init(const SdlViewOptions& options);
+    bool createWindow(const SdlViewOptions& options, GLApi api);
+    bool createSharedContext(GLApi api);
     Vec2 windowToFrame(int x, int y) const;
     Vec2 mirrored(const Vec2& p) const;
     void mouseDown(const Vec2& p);
@@ -87,6 +110,7 @@ private:
     void* _context = nullptr;  // SDL_GLContext
     uint32_t _windowId = 0;
     bool _headless = false;
+    GLApi _api = GLApi::GLES2;
     static constexpr unsigned kHeadlessFramesPerFinish = 8;
     unsigned _framesSinceFinish = 0;
 

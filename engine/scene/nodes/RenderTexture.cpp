@@ -4,10 +4,10 @@
 #include <GLES2/gl2ext.h>
 
 #include <cfloat>
-#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/renderer/GLCapabilities.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
@@ -20,11 +20,9 @@ namespace {
 
 constexpr const char* kTag = "RenderTexture";
 
+// Every view of the process shares one context, so its answer holds for the process.
 bool hasPackedDepthStencil() {
-    static const bool has = [] {
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        return extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil") != nullptr;
-    }();
+    static const bool has = GLCapabilities::query().packedDepthStencil;
     return has;
 }
 

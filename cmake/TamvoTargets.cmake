@@ -62,8 +62,11 @@ endfunction()
 
 # tamvo_test(NAME DIR <dir> [DEPS targets...])
 # One GoogleTest binary from every *_test.cpp below DIR, registered with CTest.
+# tamvo_test(NAME DIR <folder> DEPS targets... [BOTH_GL_APIS])
+# BOTH_GL_APIS: every case runs twice, on the view's default GL (a desktop context where
+# there is one) and again on OpenGL ES 2.0, the phones' GL ("<case>/gles2").
 function(tamvo_test name)
-  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "BOTH_GL_APIS" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
   if(NOT _sources)
     return()
@@ -76,6 +79,13 @@ function(tamvo_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
+  if(T_BOTH_GL_APIS)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      TEST_SUFFIX "/gles2"
+      PROPERTIES ENVIRONMENT "TAMVO_GL=gles2")
+  endif()
 endfunction()
 
 # tamvo_fuzzer(NAME SOURCE <file> CORPUS <dir> DEPS targets...)

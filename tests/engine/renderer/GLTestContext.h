@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -14,8 +15,10 @@
 
 namespace engine::test {
 
-// One offscreen SDL window with an OpenGL ES 2 context for the whole test process (Mesa's
-// llvmpipe draws it). Pixel tests draw into the default framebuffer and read it back.
+// One offscreen SDL window with a GL context for the whole test process (Mesa's llvmpipe
+// draws it), of the kind the view makes: a desktop compatibility context without depth
+// buffer, or OpenGL ES 2 with depth and stencil when TAMVO_GL=gles2. Pixel tests draw into
+// the default framebuffer and read it back.
 class GLTestContext {
 public:
     static constexpr int kWidth = 256;
@@ -53,15 +56,18 @@ private:
     GLTestContext() {
         if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        const char* api = std::getenv("TAMVO_GL");
+        const bool gles2 = api && std::string(api) == "gles2";
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            gles2 ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles2 ? 0 : 1);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gles2 ? 24 : 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gles2 ? 8 : 0);
         _window = SDL_CreateWindow("tests", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!_window) return;
         _context = SDL_GL_CreateContext(_window);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/GLCapabilities.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GroupCommand.h"
@@ -70,6 +72,45 @@ TEST_F(RendererTest, ThousandQuadsOnOneTextureGoOutInOneDrawCall) {
     EXPECT_EQ(renderer.getDrawCalls(), 1u);
     EXPECT_EQ(renderer.getDrawnVertices(), 4000u);
     EXPECT_TRUE(near(GLTestContext::pixel(1, 1), Color4B(255, 255, 255, 255)));
+}
+
+TEST_F(RendererTest, QuadBatchesAreQuadPrimitivesExactlyWhereTheContextHasThem) {
+    const GLCapabilities caps = GLCapabilities::query();
+    const char* api = std::getenv("TAMVO_GL");
+    const bool gles2 = api && std::string(api) == "gles2";
+    EXPECT_EQ(caps.desktop, !gles2);
+    EXPECT_EQ(caps.quads, !gles2);
+
+    // A sheared quad alone, then the same beside triangles of its material: the same pixels
+    // either way, the first as a quad primitive where there are quads.
+    RefPtr<Texture2D> texture = solidTexture(Color4B(255, 255, 255, 255));
+    V3F_C4B_T2F_Quad quad = quadAt(40, 40, 60, 30);
+    quad.tl.vertices.x += 20;
+    quad.tr.vertices.x += 20;
+    auto draw = [&](bool withTriangles) {
+        renderer.clear(Color4F(0, 0, 0, 1));
+        renderer.addQuads(0, texture->getName(), defaultState(), BlendFunc::alphaPremultiplied(), &quad, 1,
+                          Mat4::identity());
+        if (withTriangles) {
+            const V3F_C4B_T2F far[3] = {quadAt(200, 200, 4, 4).bl, quadAt(204, 200, 4, 4).bl,
+                                        quadAt(200, 204, 4, 4).bl};
+            const uint16_t indices[3] = {0, 1, 2};
+            renderer.addTriangles(0, texture->getName(), defaultState(), BlendFunc::alphaPremultiplied(), far, 3,
+                                  indices, 3, Mat4::identity());
+        }
+        renderer.render();
+        EXPECT_EQ(renderer.getDrawCalls(), 1u);
+        std::vector<uint8_t> px(static_cast<size_t>(GLTestContext::kWidth) * 128 * 4);
+        glReadPixels(0, 0, GLTestContext::kWidth, 128, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    const std::vector<uint8_t> alone = draw(false);
+    EXPECT_EQ(renderer.drawsQuadPrimitives(), caps.quads);
+    EXPECT_TRUE(alone == draw(true));
+    // Inside the sheared outline and outside it.
+    EXPECT_TRUE(near(GLTestContext::pixel(60, 65), Color4B(255, 255, 255, 255)));
+    EXPECT_TRUE(near(GLTestContext::pixel(42, 65), Color4B(0, 0, 0, 255)));
+    EXPECT_TRUE(near(GLTestContext::pixel(115, 45), Color4B(0, 0, 0, 255)));
 }
 
 TEST_F(RendererTest, MaterialChangesSplitBatches) {
@@ -371,6 +412,20 @@ TEST(GLProgramTest, BrokenSourceGivesNullAndLogsTheCompilerMessage) {
     EXPECT_EQ(program, nullptr);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("fragment"), std::string::npos);
+}
+
+TEST(GLProgramTest, EsSourcesBuildWhateverTheContext) {
+    ASSERT_TRUE(GLTestContext::get().ok());
+    // "smooth" is a plain name in GLSL ES 1.00 and a keyword of desktop GLSL 1.30; a source
+    // with its own version line is taken as it is.
+    const char* vertex = "attribute vec4 a_position; varying float v_smooth;\n"
+                         "void main() { float smooth = 0.5; v_smooth = smooth; gl_Position = a_position; }";
+    const char* fragment = "varying float v_smooth; void main() { gl_FragColor = vec4(v_smooth); }";
+    EXPECT_NE(GLProgram::createWithSources(vertex, fragment), nullptr);
+    EXPECT_NE(GLProgram::createWithSources(std::string("#version 100\n") + vertex,
+                                           std::string("#version 100\n") + fragment),
+              nullptr);
+    AutoreleasePool::current().clear();
 }
 
 TEST(GLProgramTest, StandardProgramsLinkWithTheirUniforms) {

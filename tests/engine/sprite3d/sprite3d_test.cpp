@@ -7,6 +7,7 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/scene/nodes/RenderTexture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/nodes/Sprite.h"
@@ -186,6 +187,36 @@ TEST_F(MeshPassTest, MeshesTestDepthAndTwoDNodesKeepTheirOrder) {
     boxes->setMeshVisible("front", false);
     harness().step();
     EXPECT_TRUE(bluish(harness().readPixelAt(Vec2(100, 100))));
+}
+
+TEST_F(MeshPassTest, MeshesHideEachOtherInTargetsWithAndWithoutDepth) {
+    // As above, drawn into render textures: one with a depth buffer, one without (there the
+    // meshes go through the renderer's depth target). The back box is drawn last.
+    sprite3dtest::gltf::Model model;
+    model.boxes = {sprite3dtest::box("front", {0, 0, 40}, {60, 60, 10}, {1, 0, 0, 1}),
+                   sprite3dtest::box("back", {0, 0, -40}, {80, 80, 10}, {0, 0, 1, 1})};
+    model.nodes = {{"front", -1, {}, {}, {1, 1, 1}, 0}, {"back", -1, {}, {}, {1, 1, 1}, 1}};
+    ASSERT_TRUE(sprite3dtest::writeModel(folder.path() + "targets.gltf", model));
+    for (const bool depth : {true, false}) {
+        SCOPED_TRACE(depth ? "with depth" : "without depth");
+        engine::RefPtr<engine::Sprite3D> boxes(engine::Sprite3D::create("targets.gltf"));
+        ASSERT_TRUE(boxes);
+        boxes->setPosition(Vec2(100, 100));
+        engine::RefPtr<engine::RenderTexture> target(
+            engine::RenderTexture::create(200, 200, engine::PixelFormat::RGBA8888, depth));
+        ASSERT_TRUE(target);
+        engine::RefPtr<engine::Sprite> under(square(Color4B(0, 255, 0, 255), Vec2(100, 100), 120));
+        target->beginWithClear(0, 0, 0, 0);
+        target->renderNode(under.get());
+        target->renderNode(boxes.get());
+        target->end();
+        engine::RefPtr<engine::Image> image = engine::RefPtr<engine::Image>::adopt(target->newImage(false));
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(reddish(image->getPixel(100, 100)));  // the front box
+        EXPECT_TRUE(bluish(image->getPixel(100, 65)));    // the back box around it
+        EXPECT_EQ(image->getPixel(100, 45).g, 255);       // the 2D square under the model
+        EXPECT_EQ(image->getPixel(5, 5).a, 0);            // untouched
+    }
 }
 
 TEST_F(MeshPassTest, NodeColourAndOpacityReachTheMesh) {

@@ -89,6 +89,9 @@ std::string commandLineUsage() {
         "  --autoplay        a scripted finger plays\n"
         "  --assets DIR      resource folder (default: build/assets beside the program)\n"
         "  --window WxH      frame size in pixels (default 540x960)\n"
+        "  --gl API          the GL to draw with: desktop (a desktop context without depth\n"
+        "                    buffer, quads drawn as quads), gles2 (OpenGL ES 2.0, as on phones)\n"
+        "                    or auto (default: $TAMVO_GL, else desktop where it can be made)\n"
         "  --demo NAME       a demo scene instead of the game (see below)\n"
         "  --scene N         start the game at scene N through the loading screen: 1 welcome,\n"
         "                    2 pet selection, 3 grooming, 4 story (default: the splash, then 1)\n"
@@ -244,6 +247,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
                 return false;
             }
             (scene ? out->scene : out->sceneData) = static_cast<int>(n);
+        } else if (arg == "--gl") {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            if (text != "auto" && text != "desktop" && text != "gles2") {
+                *error = "--gl needs auto, desktop or gles2, not \"" + text + "\"";
+                return false;
+            }
+            out->gl = text;
         } else if (arg == "--window") {
             std::string text;
             if (!takeValue(&text)) return false;

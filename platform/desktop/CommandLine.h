@@ -21,6 +21,8 @@ struct CommandLine {
     std::string assets;  // resource root
     int windowWidth = 540;
     int windowHeight = 960;
+    // --gl: "auto" (TAMVO_GL, else desktop GL where there is one), "desktop" or "gles2".
+    std::string gl = "auto";
     bool help = false;
     std::string demo;  // one of demoList(), "" for the engine demo
     // Skeleton viewer: shows this skeleton file instead of the test scene.

@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     view.height = options.windowHeight;
     view.headless = headless;
     view.resizable = !headless;
+    parseGLApi(options.gl, &view.api);  // the command line accepted only known names
     SdlGLView::setDefaultOptions(view);
 
     // Requests the game sends to the platform side are answered by the desktop.

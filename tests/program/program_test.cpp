@@ -181,6 +181,7 @@ TEST_F(ProgramTest, RefusalsExitWithTheReason) {
         {{"--pet", "7"}, 2, {"--pet needs a pet from 1 to 6, not \"7\""}},
         {{"--pet", "2", "--map", "iso.tmx"}, 2, {"one at a time"}},
         {{"--window", "9000x9000"}, 2, {"9000x9000", "larger than the largest picture"}},
+        {{"--gl", "vulkan"}, 2, {"--gl needs auto, desktop or gles2, not \"vulkan\""}},
         {{"--skeleton", "missing.json"}, 1, {"skeleton file missing.json not found"}},
         {{"--skeleton", "fig.json", "--atlas", "none.atlas"}, 1, {"atlas file none.atlas not found"}},
         {{"--skeleton", "fig.json", "--animation", "jump"}, 1, {"no animation \"jump\"", "(there are: wave)"}},
@@ -221,6 +222,17 @@ TEST_F(ProgramTest, RefusalsExitWithTheReason) {
     }
 }
 
+TEST_F(ProgramTest, TheGlOptionChoosesTheContextAndBothDrawTheDemo) {
+    for (const char* api : {"desktop", "gles2"}) {
+        const std::string shot = std::string("demo-") + api + ".png";
+        const Outcome o = run({"--gl", api, "--demo", "engine", "--shot", shot});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.err.find(std::string(", ") + api + " GL "), std::string::npos) << o.err;
+        // Something was drawn over the clear colour.
+        EXPECT_GT(countPixels(shot, [](const Color4B& c) { return c.r > 200 || c.g > 200 || c.b > 200; }), 100) << api;
+    }
+}
+
 TEST_F(ProgramTest, HelpAndListPrintAndStop) {
     Outcome help = run({"--help"}, false);
     EXPECT_EQ(help.status, 0);
@@ -228,7 +240,7 @@ TEST_F(ProgramTest, HelpAndListPrintAndStop) {
          {"--headless",  "--frames",    "--shot",          "--autoplay",      "--assets",   "--window",
           "--demo NAME", "--open-urls", "--camera-image",  "--dialog-answer", "--skeleton", "--atlas",
           "--animation", "--skin",      "--premultiplied", "--list",          "--particle", "--sprite-frames",
-          "--font",      "--text",      "--map",           "--pet N",         "--demo framework", "--scene N", "--data D",      "--pets N",   "--pictures"}) {
+          "--font",      "--text",      "--map",           "--pet N",         "--demo framework", "--scene N", "--data D",      "--pets N",   "--pictures", "--gl API"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // Relative to the current folder.

@@ -13,7 +13,8 @@
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
-BUILD_DIR=${1:-$ROOT/build}
+BUILD_DIR=$(cd "${1:-$ROOT/build}" 2>/dev/null && pwd) \
+  || { echo "run-with-peers: no build folder ${1:-$ROOT/build}" >&2; exit 1; }
 BIN=$BUILD_DIR/bench/bunnymark/bench_bunnymark
 PEERS=${PEERS:-/work/shared/bench-peers}
 WORK=${WORK:-/tmp/bench-peers-run}

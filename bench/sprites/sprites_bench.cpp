@@ -32,6 +32,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlGLView.h"
+#include "engine/renderer/GLCapabilities.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Image.h"
@@ -78,21 +79,26 @@ struct Split {
     }
 };
 
-// The peers' raw GLES2 loop.
+// The peers' raw GLES2 loop (the same calls in a desktop context, with TAMVO_GL=desktop or by
+// default where one can be made; TAMVO_GL=gles2 runs both on OpenGL ES 2.0).
 class RawPath {
 public:
     bool init(int count, SDL_Window* window, const std::vector<uint8_t>& pixels) {
         _window = window;
         _count = count;
-        const char* vs =
+        // In a desktop context the same program is built as GLSL ES 1.00 and 32-bit indices
+        // need no extension.
+        const bool desktop = GLCapabilities::query().desktop;
+        const std::string version = desktop ? "#version 100\n" : "";
+        const std::string vs = version +
             "attribute vec2 p; attribute vec2 t; attribute vec4 c; varying vec2 vt; varying vec4 vc;\n"
             "void main(){ vt=t; vc=c; gl_Position=vec4(p.x/384.0-1.0, 1.0-p.y/512.0, 0.0, 1.0); }";
-        const char* fs =
+        const std::string fs = version +
             "precision mediump float; uniform sampler2D s; varying vec2 vt; varying vec4 vc;\n"
             "void main(){ gl_FragColor = texture2D(s, vt) * vc; }";
         _program = glCreateProgram();
-        glAttachShader(_program, compile(GL_VERTEX_SHADER, vs));
-        glAttachShader(_program, compile(GL_FRAGMENT_SHADER, fs));
+        glAttachShader(_program, compile(GL_VERTEX_SHADER, vs.c_str()));
+        glAttachShader(_program, compile(GL_FRAGMENT_SHADER, fs.c_str()));
         glBindAttribLocation(_program, 0, "p");
         glBindAttribLocation(_program, 1, "t");
         glBindAttribLocation(_program, 2, "c");
@@ -100,7 +106,7 @@ public:
         GLint ok = 0;
         glGetProgramiv(_program, GL_LINK_STATUS, &ok);
         const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        if (!ok || !ext || !std::strstr(ext, "GL_OES_element_index_uint")) return false;
+        if (!ok || (!desktop && (!ext || !std::strstr(ext, "GL_OES_element_index_uint")))) return false;
         glGenTextures(1, &_texture);
         glBindTexture(GL_TEXTURE_2D, _texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -300,8 +306,9 @@ int main(int argc, char** argv) {
     if (!view) return 1;
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
-    std::printf("renderer: %s | %s | video: %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION),
-                SDL_GetCurrentVideoDriver());
+    std::printf("renderer: %s | %s | video: %s | engine batches as %s\n", glGetString(GL_RENDERER),
+                glGetString(GL_VERSION), SDL_GetCurrentVideoDriver(),
+                GLCapabilities::query().quads ? "quad primitives" : "indexed triangles");
     std::printf(
         "%dx%d window, 32x32 soft-alpha sprites bounced at the walls, present per frame, %d alternating "
         "rounds of %d frames\n",

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
@@ -70,7 +71,10 @@ Behind smallBehindLarge(TextureCache* cache, const std::vector<std::string>& sma
             if (--smallLeft == 0) result.lastSmall = Clock::nowSeconds() - t0;
         });
     }
-    while (cache->getPendingAsyncCount() > 0) cache->processAsyncResults();
+    while (cache->getPendingAsyncCount() > 0) {
+        cache->processAsyncResults();
+        std::this_thread::yield();  // leaves the lock to the loader threads between looks
+    }
     return result;
 }
 

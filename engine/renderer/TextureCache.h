@@ -83,7 +83,8 @@ public:
     void waitForLoader();
     // How many loader threads decode background loads at most (values below 1 count as 1,
     // above kMaxLoaderThreads as that). Threads start when loads need them; surplus ones end
-    // once idle after the count went down. Main thread only.
+    // once idle after the count went down. The count belongs to this cache: a cache made after
+    // destroyInstance() starts with defaultLoaderThreadCount() again. Main thread only.
     void setLoaderThreadCount(unsigned count);
     unsigned getLoaderThreadCount() const;
     // min(4, hardware threads - 1), at least 1.

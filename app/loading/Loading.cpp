@@ -1,5 +1,7 @@
 #include "app/loading/Loading.h"
 
+#include <algorithm>
+
 #include "app/base/Common.h"
 #include "app/loading/PLoader.h"
 #include "components/toolbar/KSToolbar.h"
@@ -19,6 +21,9 @@ namespace {
 constexpr const char* kTag = "HZUtils";
 constexpr const char* kPauseKey = "Loading.pause";
 constexpr const char* kHandOverKey = "Loading.handOver";
+// Less than a frame at 60 per second, more than the wall clock's millisecond steps and the
+// frames' jitter.
+constexpr int64_t kHandOverSlackMs = 4;
 }  // namespace
 
 Loading* Loading::s_active = nullptr;
@@ -165,9 +170,12 @@ void Loading::handOverWhenDue() {
         return;
     }
     // Checked again when the wait is over: the frame after a long build credits the scheduler
-    // with time that passed before this wait began, so the wait alone may end early.
-    scheduleOnce([this](float) { handOverWhenDue(); }, static_cast<float>(kMinimumMs - elapsed) / 1000.0f,
-                 kHandOverKey);
+    // with time that passed before this wait began, so the wait alone may end early. For the
+    // same reason the wait is asked a little short: the scheduler ends it at a whole frame, and
+    // a wait a millisecond past a frame would otherwise hand over a whole frame late; ending
+    // early costs only another look.
+    const int64_t wait = std::max<int64_t>(kMinimumMs - elapsed - kHandOverSlackMs, 0);
+    scheduleOnce([this](float) { handOverWhenDue(); }, static_cast<float>(wait) / 1000.0f, kHandOverKey);
 }
 
 void Loading::showNextScene(engine::Node* node) {

@@ -3,9 +3,10 @@
 //      its pictures already in the texture cache, as a ratio to RapidJSON's own DOM parse of
 //      the same bytes (rapidjson::Document::Parse);
 //   2. preloading the layout (HZLayerJsonPreload: two workers, the pictures through the
-//      texture cache's loader, the skeletons read on a worker and finished on the main
+//      texture cache's loader threads, the skeletons read on a worker and finished on the main
 //      thread), as a ratio to loading the same pictures and skeletons one after another on
-//      the main thread. Both start from empty texture and skeleton caches each round.
+//      the main thread. Both start from empty texture and skeleton caches each round. The
+//      preload is timed to the frame that sees it complete and to its completion notification.
 // Prints its figures (medians); takes no arguments. Needs the asset pack (build/assets).
 
 #include <rapidjson/document.h>
@@ -80,7 +81,8 @@ double parseOnce(const std::string& text) {
 }
 
 struct Preload {
-    double seconds = 0;
+    double seconds = 0;  // until the frame loop saw it complete (the frame after the notification)
+    double notified = 0;  // until the last completion notification
     double longestFrame = 0;  // the main thread's longest frame while it ran
 };
 
@@ -91,9 +93,13 @@ Preload preloadOnce(Director* director, size_t* tasks) {
     int started = 0, completed = 0;
     EventDispatcher* dispatcher = director->getEventDispatcher();
     auto onStart = dispatcher->addCustomEventListener(HZLayerJsonPreload::kStartNotification, [&](EventCustom*) { ++started; });
-    auto onDone = dispatcher->addCustomEventListener(HZLayerJsonPreload::kCompleteNotification, [&](EventCustom*) { ++completed; });
     Preload result;
-    const double t0 = Clock::nowSeconds();
+    double t0 = 0;
+    auto onDone = dispatcher->addCustomEventListener(HZLayerJsonPreload::kCompleteNotification, [&](EventCustom*) {
+        ++completed;
+        result.notified = Clock::nowSeconds() - t0;
+    });
+    t0 = Clock::nowSeconds();
     HZLayerJsonPreload::getInstance()->asyncPreload(kLayout, nullptr, nullptr);
     double nextFrame = t0;
     while (completed < started || HZLayerJsonPreload::getInstance()->getTaskCount() > 0) {
@@ -161,12 +167,13 @@ int main() {
     info.task = std::make_unique<PreloadInfo>();
     info.task->file = kLayout;
     HZLayerJsonPreload::parseJson(&info);
-    std::vector<double> preloads, frames, sequentials;
+    std::vector<double> preloads, notified, frames, sequentials;
     size_t tasks = 0;
     preloadOnce(director, &tasks);  // warms the file system cache and starts the workers
     for (int i = 0; i < kLoadRounds; ++i) {
         const Preload p = preloadOnce(director, &tasks);
         preloads.push_back(p.seconds);
+        notified.push_back(p.notified);
         frames.push_back(p.longestFrame);
         sequentials.push_back(sequentialOnce(info));
     }
@@ -176,6 +183,9 @@ int main() {
     std::printf("preload, two workers         %8.3f ms\n", preload * 1000);
     std::printf("one by one on the main thread%8.3f ms\n", sequential * 1000);
     std::printf("preload / sequential ratio   %8.2f   (aim <= 0.6)\n", preload / sequential);
+    // The loop above notices the completion only at its next frame, up to 1/60 s after it.
+    std::printf("  to the completion notification %6.3f ms, ratio %.2f\n", median(notified) * 1000,
+                median(notified) / sequential);
     std::printf("longest main-thread frame while preloading %.3f ms (one by one: the whole %.3f ms)\n",
                 median(frames) * 1000, sequential * 1000);
 

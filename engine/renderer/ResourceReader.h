@@ -11,10 +11,10 @@ namespace engine {
 // layer, so the platform's file utilities plug themselves in here (search paths, packaged
 // assets); until they do, names are used as plain file-system paths.
 //
-// The reader is called from the texture loader thread too (always with a full path from the
-// resolver), so it must be safe to call from any thread for full paths. It refuses files over
-// kPictureFileMaxBytes before reading them, and on failure says why in *why (a sentence that
-// names the file, e.g. "a.png is a folder, not a file").
+// The reader is called from the texture cache's loader threads too, several at once (always
+// with a full path from the resolver), so it must be safe to call from any thread for full
+// paths. It refuses files over kPictureFileMaxBytes before reading them, and on failure says
+// why in *why (a sentence that names the file, e.g. "a.png is a folder, not a file").
 using ResourcePathResolver = std::function<std::string(const std::string& name)>;
 using ResourceFileReader =
     std::function<bool(const std::string& fullPath, std::vector<uint8_t>* outData, std::string* why)>;

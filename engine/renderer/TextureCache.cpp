@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/renderer/Image.h"
@@ -57,6 +59,44 @@ bool TextureCache::hasInstance() {
 TextureCache::TextureCache() : _mainThread(std::this_thread::get_id()) {
     _generation = ++g_generation;
     g_liveGeneration = _generation;
+    _state->threadLimit = defaultLoaderThreadCount();
+    _state->queue.setThreadCount(_state->threadLimit);
+}
+
+unsigned TextureCache::defaultLoaderThreadCount() {
+    const unsigned hardware = std::thread::hardware_concurrency();  // 0 when unknown
+    return std::clamp(hardware > 1 ? hardware - 1 : 1u, 1u, 4u);
+}
+
+void TextureCache::setLoaderThreadCount(unsigned count) {
+    if (!mainThreadOnly("setLoaderThreadCount")) return;
+    count = std::clamp(count, 1u, kMaxLoaderThreads);
+    {
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        _state->threadLimit = count;
+        _state->queue.setThreadCount(count);
+        startLoadersLocked();
+    }
+    // Surplus threads end, and a larger share for large files may let a waiting thread work.
+    _state->wake.notify_all();
+}
+
+unsigned TextureCache::getLoaderThreadCount() const {
+    if (!mainThreadOnly("getLoaderThreadCount")) return 0;
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    return _state->threadLimit;
+}
+
+void TextureCache::startLoadersLocked() {
+    LoaderState& state = *_state;
+    // Threads that are not decoding are idle (or about to take a request); start more only for
+    // requests nobody will take.
+    while (state.threads < state.threadLimit && state.queue.queued() > state.threads - state.queue.decoding()) {
+        ++state.threads;
+        // Never joined: the cache does not wait for a decode in flight when it goes. Each
+        // thread holds its own share of the state and ends when it sees `quit`.
+        std::thread(&TextureCache::loaderMain, _state, _generation).detach();
+    }
 }
 
 TextureCache::~TextureCache() {
@@ -65,14 +105,13 @@ TextureCache::~TextureCache() {
     {
         std::lock_guard<std::mutex> lock(_state->mutex);
         _state->quit = true;
-        _state->requests.clear();
+        _state->queue.clear();
         tasks.swap(_state->mainTasks);
     }
+    // The loader threads are not waited for: a decode in flight may take long. Each holds its
+    // own share of the state, drops what it decodes once it sees `quit`, and ends.
     _state->wake.notify_all();
     _state->idle.notify_all();
-    // Not joined: a decode in flight may take long. The loader holds its own share of the
-    // state, drops what it decodes once it sees `quit`, and ends.
-    if (_loader.joinable()) _loader.detach();
     tasks.clear();  // dropped unrun: they hold the decoded images, released here
     _textures.clear();
 }
@@ -159,41 +198,55 @@ void TextureCache::addImageAsync(const std::string& path, SuccessCallback onSucc
     pending.successes.push_back(std::move(onSuccess));
     pending.failures.push_back(std::move(onFailure));
     if (!first) return;
+    // The file's size tells a long decode from a short one, for the order of the queue. A file
+    // the plain file system does not know (a packaged asset) counts as small.
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(fullPath, error);
+    const bool large = !error && bytes >= static_cast<uintmax_t>(TextureLoadQueue::kLargeBytes);
     {
         std::lock_guard<std::mutex> lock(_state->mutex);
-        _state->requests.push_back(Request{key, pending.load});
-        if (!_loader.joinable()) _loader = std::thread(&TextureCache::loaderMain, _state, _generation);
+        _state->queue.push(TextureLoadRequest{key.path, key.alpha, pending.load, large});
+        startLoadersLocked();
     }
     _state->wake.notify_one();
 }
 
 void TextureCache::loaderMain(std::shared_ptr<LoaderState> state, unsigned generation) {
+    std::unique_lock<std::mutex> lock(state->mutex);
     for (;;) {
-        Request request;
-        {
-            std::unique_lock<std::mutex> lock(state->mutex);
-            state->wake.wait(lock, [&state]() { return state->quit || !state->requests.empty(); });
-            if (state->quit) return;
-            request = std::move(state->requests.front());
-            state->requests.pop_front();
-            state->decoding = true;
+        state->wake.wait(lock, [&state]() {
+            return state->quit || state->threads > state->threadLimit || state->queue.canTake();
+        });
+        if (state->quit) return;
+        if (state->threads > state->threadLimit) {
+            --state->threads;  // a surplus thread after the count went down
+            // The wake-up may have been meant for a request: pass it on to a thread that stays.
+            state->wake.notify_one();
+            return;
         }
+        TextureLoadRequest request;
+        if (!state->queue.take(&request)) continue;
+        lock.unlock();
         RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
-        if (!image->initWithImageFile(request.key.path)) {
+        if (!image->initWithImageFile(request.path)) {
             image = nullptr;
-        } else if (request.key.alpha == AlphaMode::Premultiplied) {
+        } else if (request.alpha == AlphaMode::Premultiplied) {
             image->premultiplyAlpha();  // here rather than on the main thread
         }
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->decoding = false;
-            if (state->quit) return;  // the cache is gone; the picture goes with this thread
-            // The image moves into the task: from here on only the main thread touches its
-            // reference count.
-            postLocked(*state, generation, [key = std::move(request.key), load = request.load, image = std::move(image)]() {
-                if (TextureCache* cache = g_instance.load()) cache->finishLoad(key, load, image.get());
-            });
+        lock.lock();
+        state->queue.finished(request);
+        if (state->quit) {
+            // The cache is gone; the picture goes with this thread, released outside the lock.
+            lock.unlock();
+            return;
         }
+        // The image moves into the task: from here on only the main thread touches its
+        // reference count.
+        postLocked(*state, generation,
+                   [key = Key{std::move(request.path), request.alpha}, load = request.load, image = std::move(image)]() {
+                       if (TextureCache* cache = g_instance.load()) cache->finishLoad(key, load, image.get());
+                   });
+        // This thread looks at the queue again itself, so no other needs waking.
         state->idle.notify_all();
     }
 }
@@ -201,7 +254,7 @@ void TextureCache::loaderMain(std::shared_ptr<LoaderState> state, unsigned gener
 void TextureCache::waitForLoader() {
     if (!mainThreadOnly("waitForLoader")) return;
     std::unique_lock<std::mutex> lock(_state->mutex);
-    _state->idle.wait(lock, [this]() { return _state->quit || (_state->requests.empty() && !_state->decoding); });
+    _state->idle.wait(lock, [this]() { return _state->quit || _state->queue.idle(); });
 }
 
 void TextureCache::finishLoad(const Key& key, uint64_t load, Image* image) {
@@ -239,11 +292,9 @@ void TextureCache::cancelPending(const std::function<bool(const Key&)>& matches)
     {
         // Not decoded at all when still queued.
         std::lock_guard<std::mutex> lock(_state->mutex);
-        auto& requests = _state->requests;
-        for (auto it = requests.begin(); it != requests.end();) {
-            const bool cancelled = std::find(loads.begin(), loads.end(), it->load) != loads.end();
-            it = cancelled ? requests.erase(it) : it + 1;
-        }
+        _state->queue.cancel([&loads](const TextureLoadRequest& request) {
+            return std::find(loads.begin(), loads.end(), request.load) != loads.end();
+        });
     }
     for (auto& [path, failures] : failed) {
         postToMain([path = path, failures = std::move(failures)]() {

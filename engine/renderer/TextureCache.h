@@ -13,6 +13,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureLoadQueue.h"
 
 namespace engine {
 
@@ -23,11 +24,15 @@ class Image;
 // caller's key. The alpha mode is part of the key: one file loaded premultiplied and straight
 // gives two textures, each loaded the way it was asked for, whichever load came first.
 //
-// Background loads decode on one loader thread and upload on the main thread at the next
-// frame: through the poster set with setMainThreadPoster (the director wires its scheduler's
-// performFunctionInMainThread), otherwise at the start of the next Renderer::render().
-// Callbacks never run inside addImageAsync itself, and always on the main thread. Requests
-// for a path already loading join the load; every requester is called back.
+// Background loads decode on a small pool of loader threads (setLoaderThreadCount; by default
+// one fewer than the machine's hardware threads, at most 4, at least 1), each thread reading,
+// decoding and premultiplying whole files, and upload on the main thread at the next frame
+// after their decode: through the poster set with setMainThreadPoster (the director wires its
+// scheduler's performFunctionInMainThread), otherwise at the start of the next
+// Renderer::render(). Callbacks never run inside addImageAsync itself, and always on the main
+// thread. Requests for a path already loading join the load; every requester is called back,
+// the requesters of one load in the order they asked. Loads of different files finish in the
+// order their decodes do (TextureLoadQueue says which file a free thread takes next).
 //
 // Textures returned here are owned by the cache (not autoreleased): retain them to keep them
 // beyond a removal.
@@ -37,7 +42,7 @@ class Image;
 // could be freed under it by the next removal. The main thread is the one that made the
 // cache; the engine makes it there when the director gets its view. Every call from another
 // thread (getInstance() and destroyInstance() too) is refused with an error line: nullptr,
-// nothing done. Only the loader thread inside works off the main thread, on its own state.
+// nothing done. Only the loader threads inside work off the main thread, on their own state.
 //
 // A removal (removeTextureForKey, removeUnusedTextures — the memory-warning purge —, or
 // removeAllTextures) wins over a background load in flight for what it removes: that load's
@@ -51,9 +56,9 @@ public:
 
     // Main thread only: nullptr (and an error line) on any other thread.
     static TextureCache* getInstance();
-    // Releases every texture and lets the loader thread go: requests still queued are dropped
-    // without callbacks, and a decode in flight is not waited for (the loader drops its
-    // picture and ends when it is through). Main thread only.
+    // Releases every texture and lets the loader threads go: requests still queued are dropped
+    // without callbacks, and decodes in flight are not waited for (each loader thread drops
+    // its picture and ends when it is through). Main thread only.
     static void destroyInstance();
     // Any thread.
     static bool hasInstance();
@@ -72,10 +77,19 @@ public:
     void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();
     size_t getPendingAsyncCount() const;
-    // Blocks until the loader thread has decoded every background load requested so far; their
+    // Blocks until the loader threads have decoded every background load requested so far; their
     // results then wait for the main thread as always (the next frame, or processAsyncResults).
     // For code that must know when the loads are through rather than guess a number of frames.
     void waitForLoader();
+    // How many loader threads decode background loads at most (values below 1 count as 1,
+    // above kMaxLoaderThreads as that). Threads start when loads need them; surplus ones end
+    // once idle after the count went down. The count belongs to this cache: a cache made after
+    // destroyInstance() starts with defaultLoaderThreadCount() again. Main thread only.
+    void setLoaderThreadCount(unsigned count);
+    unsigned getLoaderThreadCount() const;
+    // min(4, hardware threads - 1), at least 1.
+    static unsigned defaultLoaderThreadCount();
+    static constexpr unsigned kMaxLoaderThreads = 16;
 
     Texture2D* getTextureForKey(const std::string& key, AlphaMode alpha = AlphaMode::Premultiplied) const;
     // The key (path) a texture is cached under, "" when it is not cached.
@@ -110,29 +124,30 @@ private:
             return std::hash<std::string>()(key.path) ^ (key.alpha == AlphaMode::Straight ? 0x9e3779b9u : 0u);
         }
     };
-    struct Request {
-        Key key;
-        uint64_t load = 0;  // which load of the key: a cancelled one's result is dropped
-    };
     struct Pending {
         uint64_t load = 0;
         std::vector<SuccessCallback> successes;
         std::vector<FailureCallback> failures;
     };
-    // What the loader thread shares with the cache. Held by both, so that the cache can go
-    // without waiting for a decode in flight: the loader finds `quit` set and ends.
+    // What the loader threads share with the cache. Held by each of them and by the cache, so
+    // that the cache can go without waiting for a decode in flight: the threads find `quit`
+    // set and end.
     struct LoaderState {
         std::mutex mutex;  // guards everything here
-        std::condition_variable wake;
-        std::condition_variable idle;  // the loader finished a request
-        std::deque<Request> requests;
-        bool decoding = false;                        // the loader holds a request taken off `requests`
+        std::condition_variable wake;  // a request may be taken, the thread count fell, or quit
+        std::condition_variable idle;  // a loader thread finished a request
+        TextureLoadQueue queue;
+        unsigned threads = 0;      // loader threads running
+        unsigned threadLimit = 1;  // loader threads wanted at most
         std::deque<std::function<void()>> mainTasks;  // used when no poster is set
         MainThreadPoster poster;
         bool quit = false;
     };
 
     static void loaderMain(std::shared_ptr<LoaderState> state, unsigned generation);
+    // Starts loader threads while queued requests outnumber the idle threads and the limit
+    // allows. `_state->mutex` must be held.
+    void startLoadersLocked();
     // Main thread: uploads the decoded image (null when decoding failed) and calls back.
     void finishLoad(const Key& key, uint64_t load, Image* image);
     void callBack(const Key& key, Texture2D* texture);
@@ -152,7 +167,6 @@ private:
     uint64_t _nextLoad = 0;
 
     std::shared_ptr<LoaderState> _state = std::make_shared<LoaderState>();
-    std::thread _loader;
     const std::thread::id _mainThread;
     unsigned _generation = 0;
 };

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +99,94 @@ private:
     bool _open = false;
 };
 
+// A picture reader that holds every read of the `held` files until each is opened on its own,
+// and counts the reads of every file: several loads kept in flight at once.
+class Gates {
+public:
+    explicit Gates(std::vector<std::string> held) : _held(std::move(held)) {
+        setResourceReader([](const std::string& name) { return name; },
+                          [this](const std::string& path, std::vector<uint8_t>* out, std::string* why) {
+                              const bool held = std::find(_held.begin(), _held.end(), path) != _held.end();
+                              {
+                                  std::unique_lock<std::mutex> lock(_mutex);
+                                  ++_reads[path];
+                                  if (held) {
+                                      ++_inside;
+                                      _changed.notify_all();
+                                      _changed.wait(lock, [&] { return _opened.count(path) != 0; });
+                                      --_inside;
+                                  }
+                              }
+                              std::ifstream in(path, std::ios::binary);
+                              out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                              if (out->empty() && why) *why = path + " not found";
+                              return !out->empty();
+                          });
+    }
+    ~Gates() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            for (const std::string& path : _held) _opened.insert(path);
+            _changed.notify_all();
+        }
+        waitUntilInside(0);
+        setResourceReader({}, {});
+    }
+    // Blocks until exactly `n` reads are held at once: with fewer loader threads than `n`, this
+    // never returns.
+    void waitUntilInside(int n) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [&] { return _inside == n; });
+    }
+    void open(const std::string& path) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _opened.insert(path);
+        _changed.notify_all();
+    }
+    int reads(const std::string& path) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _reads[path];
+    }
+
+private:
+    std::vector<std::string> _held;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::set<std::string> _opened;
+    std::map<std::string, int> _reads;
+    int _inside = 0;
+};
+
+// A main-thread poster that keeps what the loader threads post until the test runs it, and
+// lets the test wait for a number of posts.
+class Posts {
+public:
+    TextureCache::MainThreadPoster poster() {
+        return [this](std::function<void()> task) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _tasks.push_back(std::move(task));
+            ++_count;
+            _changed.notify_all();
+        };
+    }
+    // Waits until `n` tasks were posted in all, then runs the ones not run yet.
+    void runAfter(int n) {
+        std::vector<std::function<void()>> tasks;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _changed.wait(lock, [&] { return _count >= n; });
+            tasks.swap(_tasks);
+        }
+        for (auto& task : tasks) task();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<std::function<void()>> _tasks;
+    int _count = 0;
+};
+
 class TextureCacheThreadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,6 +195,8 @@ protected:
         TextureCache::destroyInstance();
         ASSERT_TRUE(writePicture(folder.path() + "a.png", Color4B(255, 0, 0, 255)));
         ASSERT_TRUE(writePicture(folder.path() + "b.png", Color4B(0, 255, 0, 255)));
+        for (const char* name : {"c.png", "d.png", "e.png"})
+            ASSERT_TRUE(writePicture(folder.path() + name, Color4B(0, 0, 255, 255)));
     }
     void TearDown() override {
         TextureCache::destroyInstance();
@@ -113,6 +205,7 @@ protected:
     }
     std::string a() const { return folder.path() + "a.png"; }
     std::string b() const { return folder.path() + "b.png"; }
+    std::string path(const char* name) const { return folder.path() + name; }
 
     test::TempFolder folder;
 };
@@ -269,6 +362,141 @@ TEST_F(TextureCacheThreadsTest, DestroyDoesNotWaitForADecodeInFlight) {
     fresh->processAsyncResults();
     EXPECT_EQ(calls, 0);  // the old cache's requesters are dropped, as its documentation says
     EXPECT_EQ(fresh->getTextureCount(), 1u);
+}
+
+// Loads decode on several threads at once and finish in whatever order their decodes do; the
+// requesters of each load are called exactly once, in the order they asked, also those that
+// joined while it was decoding, and each file is read once.
+TEST_F(TextureCacheThreadsTest, SeveralLoadsDecodeAtOnceAndFinishInAnyOrder) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setLoaderThreadCount(3);
+    const std::string files[] = {path("a.png"), path("b.png"), path("c.png")};
+    Gates gates({files[0], files[1], files[2]});
+    Posts posts;
+    cache->setMainThreadPoster(posts.poster());
+    std::vector<std::string> calls;
+    std::vector<Texture2D*> textures;
+    auto ask = [&](int file, const char* who) {
+        const std::string name = std::string(1, static_cast<char>('a' + file)) + who;
+        cache->addImageAsync(
+            files[file],
+            [&calls, &textures, name](Texture2D* texture) {
+                calls.push_back(name);
+                textures.push_back(texture);
+            },
+            [&calls, name](const std::string&) { calls.push_back(name + " failed"); });
+    };
+    for (int file = 0; file < 3; ++file) ask(file, "1");
+    gates.waitUntilInside(3);  // all three decoding at once
+    for (int file = 0; file < 3; ++file) ask(file, "2");  // joins the load in flight
+    EXPECT_EQ(cache->getPendingAsyncCount(), 3u);
+
+    // Finished last first: c, then a, then b.
+    const int order[] = {2, 0, 1};
+    std::vector<std::string> expected;
+    for (int step = 0; step < 3; ++step) {
+        gates.open(files[order[step]]);
+        posts.runAfter(step + 1);
+        const std::string name(1, static_cast<char>('a' + order[step]));
+        expected.push_back(name + "1");
+        expected.push_back(name + "2");
+        EXPECT_EQ(calls, expected);
+    }
+    cache->waitForLoader();
+    posts.runAfter(3);
+    EXPECT_EQ(calls, expected);  // nobody twice
+    ASSERT_EQ(textures.size(), 6u);
+    for (size_t i = 0; i < 6; i += 2) {
+        EXPECT_NE(textures[i], nullptr);
+        EXPECT_EQ(textures[i], textures[i + 1]);
+    }
+    for (const std::string& file : files) {
+        EXPECT_EQ(gates.reads(file), 1);
+        EXPECT_NE(cache->getTextureForKey(file), nullptr);
+    }
+    EXPECT_EQ(cache->getPendingAsyncCount(), 0u);
+}
+
+// A removal or a purge while several loads decode and more wait: the cancelled ones fail at
+// the next frame (queued ones are never read), the others arrive, nobody is called twice.
+TEST_F(TextureCacheThreadsTest, CancelWhileSeveralLoadsAreInFlight) {
+    struct Case {
+        const char* name;
+        std::function<void(TextureCache*, const std::string&)> remove;
+        std::vector<std::string> loaded, failed;
+    };
+    const Case cases[] = {
+        {"removeTextureForKey of one decoding", [](TextureCache* c, const std::string& f) { c->removeTextureForKey(f); },
+         {"a", "c", "d", "e"}, {"b"}},
+        {"removeUnusedTextures", [](TextureCache* c, const std::string&) { c->removeUnusedTextures(); }, {},
+         {"a", "b", "c", "d", "e"}},
+        {"removeAllTextures", [](TextureCache* c, const std::string&) { c->removeAllTextures(); }, {},
+         {"a", "b", "c", "d", "e"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureCache::destroyInstance();
+        TextureCache* cache = TextureCache::getInstance();
+        cache->setLoaderThreadCount(3);
+        const char* names[] = {"a", "b", "c", "d", "e"};
+        std::vector<std::string> files;
+        for (const char* name : names) files.push_back(path((std::string(name) + ".png").c_str()));
+        Gates gates({files[0], files[1], files[2]});
+        std::vector<std::string> loaded, failed;
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string name = names[i];
+            cache->addImageAsync(
+                files[i], [&loaded, name](Texture2D*) { loaded.push_back(name); },
+                [&failed, name](const std::string&) { failed.push_back(name); });
+        }
+        gates.waitUntilInside(3);  // a, b and c decode; d and e wait for a thread
+        c.remove(cache, files[1]);
+        EXPECT_TRUE(loaded.empty() && failed.empty());  // never called back inside the removal
+        for (const std::string& file : files) gates.open(file);
+        cache->waitForLoader();
+        cache->processAsyncResults();
+        std::sort(loaded.begin(), loaded.end());
+        std::sort(failed.begin(), failed.end());
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_EQ(cache->getTextureCount(), c.loaded.size());
+        EXPECT_EQ(cache->getPendingAsyncCount(), 0u);
+        EXPECT_EQ(gates.reads(files[1]), 1);
+        // Queued when the purge came: dropped before any thread read them.
+        EXPECT_EQ(gates.reads(files[3]), c.loaded.empty() ? 0 : 1);
+        EXPECT_EQ(gates.reads(files[4]), c.loaded.empty() ? 0 : 1);
+    }
+}
+
+// Fewer threads while loads wait (the surplus ones end once idle) and more again: every load
+// still arrives, and the count is kept within its bounds.
+TEST_F(TextureCacheThreadsTest, TheThreadCountChangesWhileLoadsWait) {
+    TextureCache* cache = TextureCache::getInstance();
+    EXPECT_EQ(cache->getLoaderThreadCount(), TextureCache::defaultLoaderThreadCount());
+    EXPECT_GE(TextureCache::defaultLoaderThreadCount(), 1u);
+    EXPECT_LE(TextureCache::defaultLoaderThreadCount(), 4u);
+    cache->setLoaderThreadCount(4);
+    const std::vector<std::string> held = {path("a.png"), path("b.png"), path("c.png"), path("d.png")};
+    Gates gates(held);
+    int loaded = 0;
+    for (const std::string& file : held) cache->addImageAsync(file, [&loaded](Texture2D*) { ++loaded; });
+    gates.waitUntilInside(4);
+    cache->setLoaderThreadCount(1);
+    cache->addImageAsync(path("e.png"), [&loaded](Texture2D*) { ++loaded; });
+    for (const std::string& file : held) gates.open(file);
+    cache->waitForLoader();
+    cache->processAsyncResults();
+    EXPECT_EQ(loaded, 5);
+
+    cache->setLoaderThreadCount(0);
+    EXPECT_EQ(cache->getLoaderThreadCount(), 1u);
+    cache->setLoaderThreadCount(1000);
+    EXPECT_EQ(cache->getLoaderThreadCount(), TextureCache::kMaxLoaderThreads);
+    cache->removeAllTextures();
+    for (const std::string& file : held) cache->addImageAsync(file, [&loaded](Texture2D*) { ++loaded; });
+    cache->waitForLoader();
+    cache->processAsyncResults();
+    EXPECT_EQ(loaded, 9);
 }
 
 }  // namespace

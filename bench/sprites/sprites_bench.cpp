@@ -6,12 +6,12 @@
 // draws through the director's frame (events, scheduler, visit, render, present) with
 // sprites on whole pixels.
 //
-//   bench_sprites [--rounds R] [--frames F] [--counts 1000,10000,50000]
+//   bench_sprites [--rounds R] [--frames F] [--counts 1000,10000,50000] [--split-counts 10000]
 //
 // Both run in the same process and context, alternating, R rounds of F measured frames (after
 // a warm-up) each; printed are the medians of the rounds and the median of the paired
 // per-round ratios engine / raw, which cancels most of the load of other processes. Then the
-// wall-clock split of one frame at 10,000 sprites for both. Under Xvfb (DISPLAY set) frames
+// wall-clock split of one frame for both, at each of the split counts (10,000 by default). Under Xvfb (DISPLAY set) frames
 // are presented to a window; without a display SDL's offscreen driver is used, where present
 // is a copy out of a pbuffer.
 
@@ -283,17 +283,25 @@ int main(int argc, char** argv) {
     int rounds = 5;
     int frames = 100;
     std::vector<int> counts = {1000, 10000, 50000};
+    std::vector<int> splitCounts = {10000};
+    auto parseCounts = [](char* list, std::vector<int>* out) {
+        out->clear();
+        for (char* p = std::strtok(list, ","); p; p = std::strtok(nullptr, ","))
+            if (std::atoi(p) > 0) out->push_back(std::atoi(p));
+    };
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--counts") && i + 1 < argc) {
-            counts.clear();
-            for (char* p = std::strtok(argv[++i], ","); p; p = std::strtok(nullptr, ","))
-                if (std::atoi(p) > 0) counts.push_back(std::atoi(p));
+            parseCounts(argv[++i], &counts);
+        } else if (!std::strcmp(argv[i], "--split-counts") && i + 1 < argc) {
+            parseCounts(argv[++i], &splitCounts);
         } else {
-            std::fprintf(stderr, "usage: bench_sprites [--rounds R] [--frames F] [--counts 1000,10000,50000]\n");
+            std::fprintf(stderr,
+                         "usage: bench_sprites [--rounds R] [--frames F] [--counts 1000,10000,50000] "
+                         "[--split-counts 10000]\n");
             return 2;
         }
     }
@@ -346,19 +354,19 @@ int main(int argc, char** argv) {
         raw.destroy();
     }
 
-    // Where the wall-clock time of one frame goes at 10,000 sprites.
-    {
+    // Where the wall-clock time of one frame goes.
+    for (int count : splitCounts) {
         RawPath raw;
         EnginePath engine;
-        if (raw.init(10000, view->getWindow(), pixels)) {
-            engine.init(10000, texture.get());
+        if (raw.init(count, view->getWindow(), pixels)) {
+            engine.init(count, texture.get());
             Split rawSplit, engineSplit;
             for (int r = 0; r < rounds; ++r) {
                 for (int i = 0; i < frames; ++i) raw.frame(&rawSplit);
                 GLStateCache::invalidate();
                 for (int i = 0; i < frames; ++i) engine.frame(&engineSplit);
             }
-            std::printf("\none frame at 10000 sprites, wall clock:\n");
+            std::printf("\none frame at %d sprites, wall clock:\n", count);
             rawSplit.print("raw", "-", "fill+upload+draw");
             engineSplit.print("engine", "events+visit", "render");
             engine.destroy();

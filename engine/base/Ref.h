@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace engine {
@@ -15,9 +16,16 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
+    // Inline: every visit holds each child it walks, thousands of times per frame.
+    void retain() {
+        assert(_referenceCount > 0 && "retain of a dead object");
+        ++_referenceCount;
+    }
     // Drops one reference; deletes the object when the count reaches zero.
-    void release();
+    void release() {
+        assert(_referenceCount > 0 && "release of a dead object");
+        if (--_referenceCount == 0) delete this;
+    }
     // Hands one reference to the current autorelease pool, which releases it when drained.
     Ref* autorelease();
 

@@ -45,7 +45,8 @@ private:
         size_t used = 0;
     };
 
-    T* allocateSlow(size_t count) {
+    // Out of line, so that the common case above inlines into its callers.
+    [[gnu::noinline]] T* allocateSlow(size_t count) {
         if (count == 0) return nullptr;
         while (_current + 1 < _blocks.size()) {
             Block& next = _blocks[++_current];

@@ -211,6 +211,15 @@ CustomCommand* Renderer::allocateCustomCommand() {
     return _frameCustomCommands.allocate(1);
 }
 
+void Renderer::queueQuadCommand(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                                const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* world, int count, bool pixelAligned) {
+    QuadCommand* command = allocateQuadCommand();
+    command->initWorldSpace(globalOrder, textureName, programState, blendFunc, world, count);
+    command->setPixelAligned(pixelAligned);
+    addCommand(command);
+    _lastQuads = command;
+}
+
 void Renderer::addTriangles(float globalOrder, uint32_t textureName, GLProgramState* programState,
                             const BlendFunc& blendFunc, const V3F_C4B_T2F* vertices, int vertexCount,
                             const uint16_t* indices, int indexCount, const Mat4& modelView) {

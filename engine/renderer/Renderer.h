@@ -152,17 +152,22 @@ public:
     void addQuads(float globalOrder, uint32_t textureName, GLProgramState* programState, const BlendFunc& blendFunc,
                   const V3F_C4B_T2F_Quad* quads, int count, const Mat4& modelView, bool pixelAligned = false) {
         if (!quads || count <= 0) return;
-        V3F_C4B_T2F_Quad* world = allocateQuads(count);
-        transformQuads(quads, count, modelView, world);
+        transformQuads(quads, count, modelView,
+                       queueWorldQuads(globalOrder, textureName, programState, blendFunc, count, pixelAligned));
+    }
+    // The same, for a caller that writes the world-space quads itself: queues `count` quads and
+    // returns their frame storage, which the caller fills completely before anything else is
+    // queued or executed (the batch uploads from there). nullptr for a count below 1.
+    V3F_C4B_T2F_Quad* queueWorldQuads(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                                      const BlendFunc& blendFunc, int count, bool pixelAligned) {
+        if (count <= 0) return nullptr;
+        V3F_C4B_T2F_Quad* world = _frameQuads.allocate(size_t(count));
         if (QuadCommand* last = appendableQuads(globalOrder, textureName, programState, blendFunc, world)) {
             last->appendQuads(count, pixelAligned);
-            return;
+            return world;
         }
-        QuadCommand* command = allocateQuadCommand();
-        command->initWorldSpace(globalOrder, textureName, programState, blendFunc, world, count);
-        command->setPixelAligned(pixelAligned);
-        addCommand(command);
-        _lastQuads = command;
+        queueQuadCommand(globalOrder, textureName, programState, blendFunc, world, count, pixelAligned);
+        return world;
     }
     // Queues indexed triangles (node space, taken to world space by `modelView`), vertices
     // and indices copied into frame storage.
@@ -185,7 +190,7 @@ private:
                                  const BlendFunc& blendFunc, const V3F_C4B_T2F_Quad* next) const {
         QuadCommand* last = _lastQuads;
         if (!last || last->getQuads() + last->getQuadCount() != next) return nullptr;
-        const std::vector<RenderCommand*>& queue = _queues[getCurrentRenderQueueId()];
+        const std::vector<RenderCommand*>& queue = _queues[_groupStack.empty() ? 0 : _groupStack.back()];
         if (queue.empty() || queue.back() != last) return nullptr;
         if (last->getGlobalOrder() != globalOrder || last->getTextureName() != textureName ||
             last->getProgramState() != programState || !(last->getBlendFunc() == blendFunc) ||
@@ -194,6 +199,9 @@ private:
         }
         return last;
     }
+    // Starts a quad command of world-space quads (the first of a run, out of line).
+    void queueQuadCommand(float globalOrder, uint32_t textureName, GLProgramState* programState,
+                          const BlendFunc& blendFunc, V3F_C4B_T2F_Quad* world, int count, bool pixelAligned);
     // The batch's vertices: uploaded from the command's own storage while one command fills
     // the batch, copied into _verts when a second one joins.
     V3F_C4B_T2F* batchVertices();

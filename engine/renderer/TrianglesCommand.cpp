@@ -77,12 +77,4 @@ void QuadCommand::initWorldSpace(float globalOrder, uint32_t textureName, GLProg
     _triangles.indexCount = _quadCount * 6;
 }
 
-void QuadCommand::appendQuads(int count, bool pixelAligned) {
-    if (!_quads || count <= 0) return;
-    _quadCount += count;
-    _triangles.vertCount = _quadCount * 4;
-    _triangles.indexCount = _quadCount * 6;
-    _pixelAligned = _pixelAligned && pixelAligned;
-}
-
 }  // namespace engine

@@ -73,7 +73,13 @@ public:
 
     // Takes in the `count` quads stored right after this command's quads (the renderer merges
     // consecutive draws of one material this way).
-    void appendQuads(int count, bool pixelAligned);
+    void appendQuads(int count, bool pixelAligned) {
+        if (!_quads || count <= 0) return;
+        _quadCount += count;
+        _triangles.vertCount = _quadCount * 4;
+        _triangles.indexCount = _quadCount * 6;
+        _pixelAligned = _pixelAligned && pixelAligned;
+    }
 
 private:
     V3F_C4B_T2F_Quad* _quads = nullptr;

@@ -250,12 +250,6 @@ void Node::setGlobalZOrder(float globalZOrder) {
 
 // --- transform ------------------------------------------------------------------------------
 
-void Node::markTransformDirty() {
-    _transformDirty = true;
-    _inverseDirty = true;
-    _transformUpdated = true;
-}
-
 void Node::setPosition(const Vec2& position) {
     if (_position == position) return;
     _position = position;
@@ -332,8 +326,7 @@ void Node::setVisible(bool visible) {
     if (visible) _transformUpdated = true;
 }
 
-const Mat4& Node::getNodeToParentTransform() const {
-    if (!_transformDirty) return _transform;
+void Node::rebuildTransform() const {
     float x = _position.x;
     float y = _position.y;
     if (_ignoreAnchorPointForPosition) {
@@ -352,17 +345,16 @@ const Mat4& Node::getNodeToParentTransform() const {
         d = std::cos(radiansX) * _scaleY;
     }
     const Vec2& anchor = _anchorPointInPoints;
-    Mat4 m;
-    m.m[0] = a;
-    m.m[1] = b;
-    m.m[4] = c;
-    m.m[5] = d;
-    m.m[12] = x - (a * anchor.x + c * anchor.y);
-    m.m[13] = y - (b * anchor.x + d * anchor.y);
-    m.m[14] = _positionZ;
-    _transform = m;
+    // Written in place: only these entries ever differ from the identity.
+    float* m = _transform.m;
+    m[0] = a;
+    m[1] = b;
+    m[4] = c;
+    m[5] = d;
+    m[12] = x - (a * anchor.x + c * anchor.y);
+    m[13] = y - (b * anchor.x + d * anchor.y);
+    m[14] = _positionZ;
     _transformDirty = false;
-    return _transform;
 }
 
 AffineTransform Node::getNodeToParentAffineTransform() const {
@@ -501,15 +493,27 @@ void Node::disableCascadeOpacity() {
 
 // --- drawing ---------------------------------------------------------------------------------
 
-uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
-    uint32_t flags = parentFlags;
-    if (_transformUpdated) flags |= kFlagTransformDirty;
-    if (_contentSizeDirty) flags |= kFlagContentSizeDirty;
-    if (flags & kFlagTransformDirty)
-        multiplyTransforms(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
-    _transformUpdated = false;
-    _contentSizeDirty = false;
-    return flags;
+void Node::updateModelView(const Mat4& parentTransform) {
+    const Mat4& local = getNodeToParentTransform();
+    // The node's own transform is 2D affine by construction: only the parent's needs a look.
+    _modelViewAffine2D = isAffine2D(parentTransform);
+    if (!_modelViewAffine2D) {
+        _modelViewTransform = parentTransform * local;
+        _modelViewAffine2D = isAffine2D(_modelViewTransform);
+        return;
+    }
+    const float* x = parentTransform.m;
+    const float* y = local.m;
+    float* r = _modelViewTransform.m;
+    r[0] = x[0] * y[0] + x[4] * y[1];
+    r[1] = x[1] * y[0] + x[5] * y[1];
+    r[4] = x[0] * y[4] + x[4] * y[5];
+    r[5] = x[1] * y[4] + x[5] * y[5];
+    r[12] = x[0] * y[12] + x[4] * y[13] + x[12];
+    r[13] = x[1] * y[12] + x[5] * y[13] + x[13];
+    r[14] = y[14] + x[14];
+    r[2] = r[3] = r[6] = r[7] = r[8] = r[9] = r[11] = 0.0f;
+    r[10] = r[15] = 1.0f;
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

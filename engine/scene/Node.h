@@ -13,6 +13,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
+#include "engine/renderer/Vertices.h"
 
 namespace engine {
 
@@ -167,8 +168,12 @@ public:
     virtual void setVisible(bool visible);
     bool isVisible() const { return _visible; }
 
-    // Lazily rebuilt; valid until the next transform setter of this node.
-    virtual const Mat4& getNodeToParentTransform() const;
+    // Lazily rebuilt; valid until the next transform setter of this node. Always a 2D affine
+    // transform (see isAffine2D) with the z position as its z translation.
+    const Mat4& getNodeToParentTransform() const {
+        if (_transformDirty) rebuildTransform();
+        return _transform;
+    }
     AffineTransform getNodeToParentAffineTransform() const;
     const Mat4& getParentToNodeTransform() const;
     // Products along the parent chain up to the root (the root's parent space is the world).
@@ -215,7 +220,11 @@ public:
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     // Makes the next visit recompute this subtree's model-view, e.g. after it was drawn
     // against another parent transform than its own.
-    void markTransformDirty();
+    void markTransformDirty() {
+        _transformDirty = true;
+        _inverseDirty = true;
+        _transformUpdated = true;
+    }
     // `transform` is this node's node-to-world (model-view) matrix.
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     // The model-view matrix computed by the last visit.
@@ -285,29 +294,50 @@ protected:
     // set) while scale and rotation pivot on the centre.
     void initFullScreen();
     // Computes this node's model-view for a visit and returns the flags for its children.
-    uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
+        uint32_t flags = parentFlags;
+        if (_transformUpdated) flags |= kFlagTransformDirty;
+        if (_contentSizeDirty) flags |= kFlagContentSizeDirty;
+        if (flags & kFlagTransformDirty) updateModelView(parentTransform);
+        _transformUpdated = false;
+        _contentSizeDirty = false;
+        return flags;
+    }
+    // Whether `transform`, handed to draw() by this node's visit, is known to be 2D affine
+    // without looking at it (it is the model-view computed by the last visit).
+    bool isModelViewAffine2D(const Mat4& transform) const {
+        return &transform == &_modelViewTransform ? _modelViewAffine2D : isAffine2D(transform);
+    }
 
+    // The fields a frame touches for every node (setters, visit, draw) come first, so that a
+    // walk over thousands of nodes reads few cache lines of each.
     Vec2 _position;
     float _positionZ = 0.0f;
-    Vec2 _anchorPoint;
-    Vec2 _anchorPointInPoints;
-    Size _contentSize;
-    bool _ignoreAnchorPointForPosition = false;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _rotationSkewX = 0.0f;
     float _rotationSkewY = 0.0f;
-    bool _visible = true;
-
+    Vec2 _anchorPointInPoints;
     // Rebuilt on read when the flags say so.
-    mutable Mat4 _transform;
-    mutable Mat4 _inverse;
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
     // Set by transform setters, cleared by the next visit: children must recompute too.
     bool _transformUpdated = true;
     bool _contentSizeDirty = true;
+    bool _visible = true;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _reorderChildDirty = false;
+    bool _modelViewAffine2D = true;  // _modelViewTransform passes isAffine2D
+    float _globalZOrder = 0.0f;
+    int _localZOrder = 0;
+    std::vector<Node*> _children;  // each retained
+    Node* _parent = nullptr;       // not retained (the parent owns us)
+    mutable Mat4 _transform;
     Mat4 _modelViewTransform;
+
+    mutable Mat4 _inverse;
+    Vec2 _anchorPoint;
+    Size _contentSize;
 
     Color3B _realColor;
     Color3B _displayedColor;
@@ -316,13 +346,7 @@ protected:
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
 
-    int _localZOrder = 0;
-    float _globalZOrder = 0.0f;
     uint64_t _orderOfArrival = 0;
-    bool _reorderChildDirty = false;
-
-    std::vector<Node*> _children;  // each retained
-    Node* _parent = nullptr;       // not retained (the parent owns us)
     int _tag = kInvalidTag;
     std::string _name;
 
@@ -340,6 +364,8 @@ protected:
     RefPtr<Ref> _userObject;
 
 private:
+    void rebuildTransform() const;
+    void updateModelView(const Mat4& parentTransform);
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     void updateCascadeColor();

@@ -289,11 +289,8 @@ void Sprite::setGLProgram(GLProgram* program) {
     _customProgram = program != nullptr;
 }
 
-GLProgramState* Sprite::getGLProgramState() const {
-    // Resolved on first use: creating a sprite needs no GL context, drawing does.
-    if (!_programState) {
-        _programState = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
-    }
+GLProgramState* Sprite::defaultGLProgramState() const {
+    _programState = GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::kPositionTextureColorWorld);
     return _programState.get();
 }
 
@@ -321,18 +318,38 @@ void Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     draw(renderer, _modelViewTransform, flags);
 }
 
-bool Sprite::isPixelAligned(const Mat4& transform) const {
+bool Sprite::isPixelAligned2D(const Mat4& transform) const {
     // Moved by whole points only: no scale, turn or skew (a flip is in the texture coordinates).
     const float* m = transform.m;
     return _texelAligned && !_customProgram && m[0] == 1.0f && m[5] == 1.0f && m[1] == 0.0f && m[4] == 0.0f &&
-           isAffine2D(transform) && isWhole(m[12]) && isWhole(m[13]);
+           isWhole(m[12]) && isWhole(m[13]);
 }
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    // Transformed now, while this sprite is in the cache; the renderer then only copies.
-    renderer->addQuads(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, &_quad, 1, transform,
-                       isPixelAligned(transform));
+    if (!isModelViewAffine2D(transform)) {
+        renderer->addQuads(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, &_quad, 1, transform,
+                           false);
+        return;
+    }
+    // The common case: transformed now, while this sprite is in the cache, straight into the
+    // storage the batch uploads from (the same arithmetic as transformQuads' 2D form).
+    V3F_C4B_T2F_Quad* world = renderer->queueWorldQuads(_globalZOrder, _texture->getName(), getGLProgramState(),
+                                                        _blendFunc, 1, isPixelAligned2D(transform));
+    const float* m = transform.m;
+    const float a = m[0], b = m[1], c = m[4], d = m[5], tx = m[12], ty = m[13], tz = m[14];
+    auto corner = [=](const V3F_C4B_T2F& in, V3F_C4B_T2F* out) {
+        const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
+        out->vertices.x = a * x + c * y + tx;
+        out->vertices.y = b * x + d * y + ty;
+        out->vertices.z = z + tz;
+        out->colors = in.colors;
+        out->texCoords = in.texCoords;
+    };
+    corner(_quad.tl, &world->tl);
+    corner(_quad.bl, &world->bl);
+    corner(_quad.tr, &world->tr);
+    corner(_quad.br, &world->br);
 }
 
 }  // namespace engine

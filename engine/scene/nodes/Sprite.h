@@ -87,7 +87,9 @@ public:
     // world-space position-texture-colour program.
     void setGLProgramState(GLProgramState* state);
     void setGLProgram(GLProgram* program);
-    GLProgramState* getGLProgramState() const;
+    GLProgramState* getGLProgramState() const {
+        return _programState ? _programState.get() : defaultGLProgramState();
+    }
 
     // Vertex colour multiplied by opacity (premultiplied textures do; set with the texture).
     void setOpacityModifyRGB(bool modify);
@@ -111,24 +113,29 @@ protected:
     void updateBlendFunc();
     void setTextureCoords(const Rect& rectInPoints);
     void setVertexRect();
-    // Whether the quad, drawn with `transform`, covers whole pixels with one texel each (see
-    // Renderer::addQuads).
-    bool isPixelAligned(const Mat4& transform) const;
+    // Whether the quad, drawn with the 2D affine `transform`, covers whole pixels with one
+    // texel each (see Renderer::addQuads).
+    bool isPixelAligned2D(const Mat4& transform) const;
+    // Resolves the default program state on first use (creating a sprite needs no GL context,
+    // drawing does).
+    GLProgramState* defaultGLProgramState() const;
 
+    // What every draw reads first, together.
     RefPtr<Texture2D> _texture;
-    Rect _rect;
-    bool _rectRotated = false;
-    Vec2 _unflippedOffsetPositionFromCenter;
-    Vec2 _offsetPosition;
-    bool _flippedX = false;
-    bool _flippedY = false;
-    BlendFunc _blendFunc = BlendFunc::alphaPremultiplied();
-    bool _blendFuncSet = false;  // set explicitly: the texture no longer decides
-    bool _opacityModifyRGB = true;
     mutable RefPtr<GLProgramState> _programState;
+    Rect _rect;
+    BlendFunc _blendFunc = BlendFunc::alphaPremultiplied();
     bool _customProgram = false;  // set by the owner: its shader may sample around the texel
     bool _texelAligned = false;   // corners and texture rectangle on whole texels, one point each
     V3F_C4B_T2F_Quad _quad;
+
+    bool _rectRotated = false;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    bool _blendFuncSet = false;  // set explicitly: the texture no longer decides
+    bool _opacityModifyRGB = true;
+    Vec2 _unflippedOffsetPositionFromCenter;
+    Vec2 _offsetPosition;
 };
 
 }  // namespace engine

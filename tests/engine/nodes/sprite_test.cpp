@@ -112,6 +112,110 @@ TEST_F(NodeTest, ThousandSpritesOnOneTextureAreOneDrawCall) {
     EXPECT_EQ(renderer()->getDrawCalls(), 8u);
 }
 
+// Visits its one child with a model-view of its own, as a 3D camera or a render target may.
+class ViewNode : public Node {
+public:
+    static ViewNode* create(const Mat4& view) {
+        auto* node = new ViewNode();
+        node->_view = view;
+        node->autorelease();
+        return node;
+    }
+    void visit(Renderer* renderer, const Mat4& /*parentTransform*/, uint32_t /*parentFlags*/) override {
+        for (Node* child : _children) child->visit(renderer, _view, kFlagTransformDirty);
+    }
+
+private:
+    Mat4 _view;
+};
+
+// Draws a sprite's node-space quad through the renderer's general path, as a reference.
+class QuadNode : public Node {
+public:
+    static QuadNode* create(Sprite* sprite, bool pixelAligned) {
+        auto* node = new QuadNode();
+        node->_sprite = sprite;
+        node->_pixelAligned = pixelAligned;
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) override {
+        renderer->addQuads(0, _sprite->getTexture()->getName(), _sprite->getGLProgramState(), _sprite->getBlendFunc(),
+                           &_sprite->getQuad(), 1, transform, _pixelAligned);
+    }
+
+private:
+    RefPtr<Sprite> _sprite;
+    bool _pixelAligned = false;
+};
+
+TEST_F(NodeTest, SpritesDrawTheirQuadUnderAnyModelViewLikeTheGeneralPath) {
+    // Texels that differ, so a change of sampling or of any corner shows.
+    RefPtr<Image> image = test::makeImage(8, 8, [](int x, int y) {
+        return Color4B(uint8_t(x * 32), uint8_t(y * 32), uint8_t((x ^ y) * 32), 255);
+    });
+    Texture2D* texture = test::cachedTexture(image, "texels");
+    Mat4 perspective;  // not 2D affine: w grows with x
+    perspective.m[3] = 0.002f;
+    perspective.m[12] = 30.0f;
+    perspective.m[13] = 40.0f;
+    struct Case {
+        const char* name;
+        Mat4 view;
+        Vec2 position;
+        float scale;
+        float rotation;
+        bool nearest;  // drawn pixel-aligned with nearest sampling
+    };
+    const Case cases[] = {
+        {"whole pixels", Mat4::translation(20, 10, 0), Vec2(31, 47), 1, 0, true},
+        {"half pixels", Mat4::translation(20.5f, 10, 0), Vec2(31, 47), 1, 0, false},
+        {"scaled", Mat4::translation(20, 10, 0), Vec2(31, 47), 4, 0, false},
+        {"turned and scaled", Mat4::translation(100, 80, 0) * Mat4::scaling(3, 2, 1), Vec2(5, 7), 4, 30, false},
+        {"perspective", perspective, Vec2(50, 60), 4, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> drawn[2];
+        for (int reference = 0; reference < 2; ++reference) {
+            Scene* scene = show();
+            Sprite* sprite = Sprite::createWithTexture(texture);
+            sprite->setScale(c.scale);
+            sprite->setPosition(c.position);
+            sprite->setRotation(c.rotation);
+            ViewNode* view = ViewNode::create(c.view);
+            scene->addChild(view);
+            if (reference) {
+                QuadNode* quad = QuadNode::create(sprite, c.nearest);
+                quad->setScale(c.scale);
+                quad->setAnchorPoint(sprite->getAnchorPoint());
+                quad->setContentSize(sprite->getContentSize());
+                quad->setPosition(c.position);
+                quad->setRotation(c.rotation);
+                view->addChild(quad);
+            } else {
+                view->addChild(sprite);
+            }
+            harness().step();
+            if (!reference) {
+                EXPECT_EQ(sprite->getModelViewTransform(), c.view * sprite->getNodeToParentTransform());
+            }
+            EXPECT_EQ(renderer()->getLastFrameStats().nearestDrawCalls, c.nearest ? 1u : 0u);
+            Image* frame = harness().screenshot();
+            ASSERT_NE(frame, nullptr);
+            drawn[reference].assign(frame->getData(), frame->getData() + frame->getDataLen());
+        }
+        ASSERT_EQ(drawn[0].size(), drawn[1].size());
+        size_t differing = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) differing += drawn[0][i] == drawn[1][i] ? 0 : 1;
+        EXPECT_EQ(differing, 0u);
+        // Not an empty comparison: the sprite covers part of the frame.
+        size_t covered = 0;
+        for (size_t i = 0; i + 3 < drawn[0].size(); i += 4) covered += (drawn[0][i] | drawn[0][i + 1] | drawn[0][i + 2]) ? 1 : 0;
+        EXPECT_GT(covered, 40u);
+    }
+}
+
 TEST_F(NodeTest, SpriteBatchNodeDrawsItsSpritesInOneCommand) {
     Scene* scene = show();
     Texture2D* a = test::cachedTexture(test::solidImage(Color4B(255, 255, 0, 255)), "yellow");

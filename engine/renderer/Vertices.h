@@ -55,15 +55,10 @@ inline void multiplyTransforms(const Mat4& a, const Mat4& b, Mat4* out) {
     r[10] = r[15] = 1.0f;
 }
 
-inline void transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out) {
-    if (!isAffine2D(m)) {
-        transformVertices(&in[0].tl, 4 * count, m, &out[0].tl);
-        return;
-    }
+// `count` vertices through a matrix known to be a 2D affine one (isAffine2D).
+inline void transformVertices2D(const V3F_C4B_T2F* src, int count, const Mat4& m, V3F_C4B_T2F* dst) {
     const float a = m.m[0], b = m.m[1], c = m.m[4], d = m.m[5], tx = m.m[12], ty = m.m[13], tz = m.m[14];
-    const V3F_C4B_T2F* src = &in[0].tl;
-    V3F_C4B_T2F* dst = &out[0].tl;
-    for (int i = 0; i < 4 * count; ++i) {
+    for (int i = 0; i < count; ++i) {
         const float x = src[i].vertices.x, y = src[i].vertices.y, z = src[i].vertices.z;
         const Color4B colors = src[i].colors;
         const Tex2F texCoords = src[i].texCoords;
@@ -73,6 +68,14 @@ inline void transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m,
         dst[i].colors = colors;
         dst[i].texCoords = texCoords;
     }
+}
+
+inline void transformQuads(const V3F_C4B_T2F_Quad* in, int count, const Mat4& m, V3F_C4B_T2F_Quad* out) {
+    if (!isAffine2D(m)) {
+        transformVertices(&in[0].tl, 4 * count, m, &out[0].tl);
+        return;
+    }
+    transformVertices2D(&in[0].tl, 4 * count, m, &out[0].tl);
 }
 
 // The vertex colour of a node's displayed colour and opacity. When the opacity modifies the

@@ -333,23 +333,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/)
         return;
     }
     // The common case: transformed now, while this sprite is in the cache, straight into the
-    // storage the batch uploads from (the same arithmetic as transformQuads' 2D form).
+    // storage the batch uploads from.
     V3F_C4B_T2F_Quad* world = renderer->queueWorldQuads(_globalZOrder, _texture->getName(), getGLProgramState(),
                                                         _blendFunc, 1, isPixelAligned2D(transform));
-    const float* m = transform.m;
-    const float a = m[0], b = m[1], c = m[4], d = m[5], tx = m[12], ty = m[13], tz = m[14];
-    auto corner = [=](const V3F_C4B_T2F& in, V3F_C4B_T2F* out) {
-        const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
-        out->vertices.x = a * x + c * y + tx;
-        out->vertices.y = b * x + d * y + ty;
-        out->vertices.z = z + tz;
-        out->colors = in.colors;
-        out->texCoords = in.texCoords;
-    };
-    corner(_quad.tl, &world->tl);
-    corner(_quad.bl, &world->bl);
-    corner(_quad.tr, &world->tr);
-    corner(_quad.br, &world->br);
+    transformVertices2D(&_quad.tl, 4, transform, &world->tl);
 }
 
 }  // namespace engine

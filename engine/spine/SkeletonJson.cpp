@@ -382,7 +382,10 @@ bool readWeights(const std::vector<float>& raw, size_t boneCount, float scale, i
     int vertices = 0;
     for (size_t i = 0; i < raw.size();) {
         float countValue = raw[i++];
-        if (!(countValue >= 0) || countValue != std::floor(countValue)) return false;
+        // Bounded before the conversion: a count beyond what size_t holds has no defined value.
+        if (!(countValue >= 0) || countValue != std::floor(countValue) ||
+            countValue > static_cast<float>((raw.size() - i) / 4))
+            return false;
         size_t count = static_cast<size_t>(countValue);
         if (count > (raw.size() - i) / 4) return false;
         bones->push_back(static_cast<int>(count));

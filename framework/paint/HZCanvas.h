@@ -9,10 +9,10 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
+#include "engine/renderer/Image.h"
 #include "framework/node/HZLayer.h"
 
 namespace engine {
-class Image;
 class RenderTexture;
 class Sprite;
 class Texture2D;

@@ -1,5 +1,6 @@
 // A glTF 2.0 model from bytes (text with embedded buffers, or a binary container), then its
 // box in every pose its first animation reaches.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const engine::AnimationChannel& channel : animation.channels) {
             engine::Vec3 t, s;
             engine::Quaternion r;
-            for (float time = -1.0f; time <= animation.duration + 1.0f; time += 0.25f + animation.duration / 8.0f)
+            for (float time = -1.0f; time <= animation.duration + 1.0f;
+                 time += 0.25f + std::max(animation.duration, 0.0f) / 8.0f)
                 engine::Animation3D::sample(channel, time, &t, &r, &s);
         }
     }

@@ -18,6 +18,10 @@ constexpr const char* kTag = "Font";
 // Sizes past this are refused: the atlas could not hold a single glyph.
 constexpr int kMaxPixelSize = 512;
 constexpr int kMaxOutlineSize = 64;
+// No atlas page is larger than this (FontAtlas), so a glyph whose box is wider or taller could
+// never be placed; a damaged outline can claim a box of thousands of pixels, and rendering it
+// (and its stroke) takes long and much memory, so it is refused before it is rendered.
+constexpr FT_Pos kMaxGlyphSide = 2048;
 
 // One library for the process; never freed, because faces may be released during static
 // destruction in any order.
@@ -199,6 +203,15 @@ bool FontFreeType::renderOwnGlyph(char32_t code, GlyphImages* outImages) const {
     images.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
     FT_Glyph glyph = nullptr;
     if (FT_Get_Glyph(face->glyph, &glyph) != 0) return false;
+    FT_BBox box;
+    FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_PIXELS, &box);
+    if (box.xMax - box.xMin > kMaxGlyphSide || box.yMax - box.yMin > kMaxGlyphSide) {
+        ENGINE_LOGW(kTag, "glyph U+%04X: %ld x %ld pixels, larger than a font page; left out",
+                    static_cast<unsigned>(code), static_cast<long>(box.xMax - box.xMin),
+                    static_cast<long>(box.yMax - box.yMin));
+        FT_Done_Glyph(glyph);
+        return false;
+    }
     bool ok = rasterise(glyph, nullptr, &images.fill);
     if (ok && _stroker) {
         ok = rasterise(glyph, static_cast<FT_Stroker>(_stroker), &images.outline);

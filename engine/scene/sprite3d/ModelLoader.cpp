@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -79,6 +80,28 @@ bool readMesh(const aiMesh* mesh, const aiScene* scene, const std::string& folde
     return !out->indices.empty();
 }
 
+// Key times are sampled by binary search and the duration is what an action plays over: both
+// must be finite and the times must never go back. The importer passes on whatever the buffer
+// holds (a time that overflows arrives as infinity); one such key leaves an action that never
+// ends, and keys out of order or not a number send the search past the last key.
+template <typename T>
+bool keyTimesUsable(const std::vector<AnimationKey<T>>& keys) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (!std::isfinite(keys[k].time) || (k > 0 && keys[k].time < keys[k - 1].time)) return false;
+    }
+    return true;
+}
+
+bool animationUsable(const AnimationData& animation) {
+    if (!std::isfinite(animation.duration)) return false;
+    for (const AnimationChannel& channel : animation.channels) {
+        if (!keyTimesUsable(channel.translations) || !keyTimesUsable(channel.rotations) ||
+            !keyTimesUsable(channel.scales))
+            return false;
+    }
+    return true;
+}
+
 void readAnimation(const aiAnimation* animation, AnimationData* out) {
     out->name = animation->mName.C_Str();
     const double tps = animation->mTicksPerSecond;
@@ -136,6 +159,11 @@ bool convertScene(const aiScene* scene, const std::string& folder, const std::st
     for (unsigned a = 0; a < scene->mNumAnimations; ++a) {
         AnimationData animation;
         readAnimation(scene->mAnimations[a], &animation);
+        if (!animationUsable(animation)) {
+            ENGINE_LOGW(kTag, "%s: animation \"%s\" has key times that are not finite and increasing; left out",
+                        name.c_str(), animation.name.c_str());
+            continue;
+        }
         data.animations.push_back(std::move(animation));
     }
     *out = std::move(data);

@@ -97,6 +97,31 @@ TEST(ModelMemoryTest, TheSameModelFromBytes) {
     EXPECT_FALSE(engine::loadModelDataFromMemory(nullptr, 10, &model));
 }
 
+// The key times come from the buffer as they are: an animation whose times are not finite or go
+// back is left out (its action would never end, or its keys could not be searched); the rest of
+// the model still loads.
+TEST(ModelMemoryTest, AnimationsWithUnusableKeyTimesAreLeftOut) {
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+    };
+    for (const Case& c : {Case{"overflowing to infinity", {0.0f, 3e38f}}, Case{"not a number", {0.0f, NAN}},
+                          Case{"going back", {2.0f, 0.0f}}}) {
+        SCOPED_TRACE(c.what);
+        sprite3dtest::gltf::Model source = sprite3dtest::twoBoxes();
+        source.animations[0].channels[0].times = c.times;
+        const std::string text = sprite3dtest::gltf::write(source);
+        engine::ModelData model;
+        ASSERT_TRUE(
+            engine::loadModelDataFromMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &model));
+        EXPECT_EQ(model.meshes.size(), 2u);
+        EXPECT_EQ(model.animations.size(), 1u);
+        ASSERT_FALSE(model.animations.empty());
+        EXPECT_EQ(model.animations[0].name, "lift");
+        EXPECT_FLOAT_EQ(model.animations[0].duration, 1.0f);
+    }
+}
+
 TEST_F(Sprite3DTest, AnimationsPlayOverARange) {
     engine::Sprite3D* model = engine::Sprite3D::create("boxes.gltf");
     ASSERT_NE(model, nullptr);

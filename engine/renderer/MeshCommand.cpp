@@ -31,6 +31,7 @@ void MeshCommand::drawMesh() const {
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     MeshDepthTarget* target = depthBits > 0 ? nullptr : &_renderer->meshDepthTarget();
     if (target && !target->begin(_renderer->getClearCount())) target = nullptr;
+    if (!target) _renderer->prepareDepthForMesh();
     GLProgram* program = _state->getGLProgram();
     _state->apply(_renderer->getProjection(), _modelView);
     program->setUniform4f(program->getUniformLocation("u_color"), _color.r * _color.a, _color.g * _color.a,

@@ -85,10 +85,29 @@ void Renderer::clear(const Color4F& color) {
     drawBatch();
     ++_clearCount;
     glClearColor(color.r, color.g, color.b, color.a);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // 2D never tests depth or stencil: they are cleared when the first mesh draws into this
+    // framebuffer (prepareDepthForMesh), which most frames never do.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    _depthClearFramebuffer = static_cast<uint32_t>(bound);
+    _depthClearPending = true;
+}
+
+void Renderer::prepareDepthForMesh() {
+    if (!_depthClearPending) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (static_cast<uint32_t>(bound) != _depthClearFramebuffer) return;  // a render target's own
+    _depthClearPending = false;
+    // The whole buffer, as a clear at the start of the frame would have done.
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissored) glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
 }
 
 void Renderer::addCommand(RenderCommand* command, int renderQueueId) {

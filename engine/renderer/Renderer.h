@@ -60,7 +60,8 @@ public:
     void pushProjection(const Mat4& projection);
     void popProjection();
 
-    // Clears colour, depth and stencil of the bound framebuffer now (pending batches first).
+    // Clears the colour of the bound framebuffer now (pending batches first), its depth and
+    // stencil before the first mesh that tests depth in it.
     void clear(const Color4F& color);
 
     // Queues a command in the current group (the main queue when no group is pushed). The
@@ -110,6 +111,9 @@ public:
     const FrameStats& getLastFrameStats() const { return _lastStats; }
     const FrameStats& getCurrentFrameStats() const { return _stats; }
     uint32_t getDrawCalls() const { return _lastStats.drawCalls; }
+    // Called by a mesh before it tests depth in a framebuffer with a depth buffer: the depth
+    // and stencil clear() left for later, when this is the framebuffer it cleared.
+    void prepareDepthForMesh();
     // Counts clear() calls: a framebuffer's depth is fresh when this changed.
     uint64_t getClearCount() const { return _clearCount; }
     // Where meshes draw when the framebuffer has no depth buffer; made on first use.
@@ -243,6 +247,8 @@ private:
     // software rasterisers fill faster than the same quads as triangles.
     bool _drawQuadPrimitives = false;
     uint64_t _clearCount = 0;
+    bool _depthClearPending = false;
+    uint32_t _depthClearFramebuffer = 0;
     std::unique_ptr<MeshDepthTarget> _meshDepthTarget;
     uint32_t _quadIbo = 0;
     TrianglesCommand* _batchMaterial = nullptr;

@@ -34,13 +34,9 @@ inline bool isAffine2D(const Mat4& m) {
            k[10] == 1.0f && k[11] == 0.0f && k[15] == 1.0f;
 }
 
-// `a` * `b` (apply `b` first), with the short form when both are 2D affine. `out` may not be
-// `a` or `b`.
-inline void multiplyTransforms(const Mat4& a, const Mat4& b, Mat4* out) {
-    if (!isAffine2D(a) || !isAffine2D(b)) {
-        *out = a * b;
-        return;
-    }
+// `a` * `b` (apply `b` first) for two matrices known to be 2D affine (isAffine2D). `out` may
+// not be `a` or `b`.
+inline void multiplyAffine2D(const Mat4& a, const Mat4& b, Mat4* out) {
     const float* x = a.m;
     const float* y = b.m;
     float* r = out->m;
@@ -53,6 +49,16 @@ inline void multiplyTransforms(const Mat4& a, const Mat4& b, Mat4* out) {
     r[14] = y[14] + x[14];
     r[2] = r[3] = r[6] = r[7] = r[8] = r[9] = r[11] = 0.0f;
     r[10] = r[15] = 1.0f;
+}
+
+// `a` * `b` (apply `b` first), with the short form when both are 2D affine. `out` may not be
+// `a` or `b`.
+inline void multiplyTransforms(const Mat4& a, const Mat4& b, Mat4* out) {
+    if (!isAffine2D(a) || !isAffine2D(b)) {
+        *out = a * b;
+        return;
+    }
+    multiplyAffine2D(a, b, out);
 }
 
 // `count` vertices through a matrix known to be a 2D affine one (isAffine2D).

@@ -502,18 +502,7 @@ void Node::updateModelView(const Mat4& parentTransform) {
         _modelViewAffine2D = isAffine2D(_modelViewTransform);
         return;
     }
-    const float* x = parentTransform.m;
-    const float* y = local.m;
-    float* r = _modelViewTransform.m;
-    r[0] = x[0] * y[0] + x[4] * y[1];
-    r[1] = x[1] * y[0] + x[5] * y[1];
-    r[4] = x[0] * y[4] + x[4] * y[5];
-    r[5] = x[1] * y[4] + x[5] * y[5];
-    r[12] = x[0] * y[12] + x[4] * y[13] + x[12];
-    r[13] = x[1] * y[12] + x[5] * y[13] + x[13];
-    r[14] = y[14] + x[14];
-    r[2] = r[3] = r[6] = r[7] = r[8] = r[9] = r[11] = 0.0f;
-    r[10] = r[15] = 1.0f;
+    multiplyAffine2D(parentTransform, local, &_modelViewTransform);
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

@@ -294,22 +294,22 @@ void P004Story::showNextSceneButton() {
     _uiLayer->addChild(next, 0, kTagNextButton);
 }
 
+void P004Story::setNextAndCloseEnabled(bool enabled) const {
+    if (HZSprite* next = getNextButton()) next->setEnabled(enabled, false);
+    if (HZBase* close = closePaperRect()) close->setEnabled(enabled, false);
+}
+
 void P004Story::showNextButtonAni() {
     HZSprite* next = getNextButton();
     if (!next) return;
-    HZBase* close = closePaperRect();
-    auto enableBoth = [next, close](bool on) {
-        next->setEnabled(on, false);
-        if (close) close->setEnabled(on, false);
-    };
     next->runAction(engine::Sequence::create(
-        engine::CallFunc::create([enableBoth] {
+        engine::CallFunc::create([this] {
             Common::sound.play("P001:button");
-            enableBoth(false);
+            setNextAndCloseEnabled(false);
         }),
         engine::Show::create(), engine::EaseOut::create(engine::ScaleTo::create(0.15f, 1.1f), 1.0f),
-        engine::EaseOut::create(engine::ScaleTo::create(0.15f, 1.0f), 1.0f), engine::CallFunc::create([enableBoth] {
-            enableBoth(true);
+        engine::EaseOut::create(engine::ScaleTo::create(0.15f, 1.0f), 1.0f), engine::CallFunc::create([this] {
+            setNextAndCloseEnabled(true);
             nextButtonShown = true;
         })));
 }
@@ -317,16 +317,11 @@ void P004Story::showNextButtonAni() {
 void P004Story::hideNextButtonAni() {
     HZSprite* next = getNextButton();
     if (!next) return;
-    HZBase* close = closePaperRect();
-    auto enableBoth = [next, close](bool on) {
-        next->setEnabled(on, false);
-        if (close) close->setEnabled(on, false);
-    };
     next->runAction(engine::Sequence::create(
-        engine::CallFunc::create([enableBoth] { enableBoth(false); }),
+        engine::CallFunc::create([this] { setNextAndCloseEnabled(false); }),
         engine::EaseOut::create(engine::ScaleTo::create(0.15f, 1.1f), 1.0f),
-        engine::EaseOut::create(engine::ScaleTo::create(0.15f, 0.0f), 1.0f), engine::CallFunc::create([enableBoth] {
-            enableBoth(true);
+        engine::EaseOut::create(engine::ScaleTo::create(0.15f, 0.0f), 1.0f), engine::CallFunc::create([this] {
+            setNextAndCloseEnabled(true);
             nextButtonShown = false;
         }),
         engine::Hide::create()));

@@ -72,6 +72,8 @@ protected:
     void stopLeftovers();
     engine::Node* layerBg() const;
     HZBase* closePaperRect() const;
+    // The next button and the paper's close area take touches, or not, together.
+    void setNextAndCloseEnabled(bool enabled) const;
 
     // Owned by the layout.
     HZSkeletonAnimation* _paperSkeleton = nullptr;

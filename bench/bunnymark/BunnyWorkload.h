@@ -76,6 +76,17 @@ inline float wholePixel(float v) {
     return static_cast<float>(static_cast<int>(v + 0.5f));
 }
 
+// Window pixels (top-left corner, y down) to the scene's points (y up), on whole pixels as a
+// 2D game places unscaled art (the peers sample their sprite nearest, at any position):
+// `sprites[i]` goes where `bunnies[i]` is.
+template <typename SpritePointer>
+void placeOnWholePixels(const std::vector<Bunny>& bunnies, const std::vector<SpritePointer>& sprites) {
+    constexpr float top = static_cast<float>(kHeight - kSize);
+    for (size_t i = 0; i < bunnies.size() && i < sprites.size(); ++i) {
+        sprites[i]->setPosition(wholePixel(bunnies[i].x), top - wholePixel(bunnies[i].y));
+    }
+}
+
 // The sprite picture, RGBA with straight alpha, rows from the top: a soft-edged body with two
 // ears on a transparent background (the peers' generator writes the same pixels to a PNG).
 inline std::vector<uint8_t> bunnyPixels() {

@@ -84,15 +84,7 @@ private:
         return TextureCache::getInstance()->addImage(image.get(), "bunnymark-sprite");
     }
 
-    // Window pixels (top-left corner, y down) to the scene's points (y up), on whole pixels as
-    // a 2D game places unscaled art (the peers sample their sprite nearest, at any position).
-    void place() {
-        constexpr float top = static_cast<float>(bunnymark::kHeight - bunnymark::kSize);
-        for (size_t i = 0; i < _bunnies.size(); ++i) {
-            const bunnymark::Bunny& b = _bunnies[i];
-            _sprites[i]->setPosition(bunnymark::wholePixel(b.x), top - bunnymark::wholePixel(b.y));
-        }
-    }
+    void place() { bunnymark::placeOnWholePixels(_bunnies, _sprites); }
 
     // Runs at the start of each frame, so the previous frame has been presented.
     void step() {

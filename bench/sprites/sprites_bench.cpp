@@ -214,10 +214,7 @@ public:
 
     void move() {
         bunnymark::moveBunnies(_bunnies);
-        constexpr float top = static_cast<float>(bunnymark::kHeight - bunnymark::kSize);
-        for (size_t i = 0; i < _sprites.size(); ++i) {
-            _sprites[i]->setPosition(bunnymark::wholePixel(_bunnies[i].x), top - bunnymark::wholePixel(_bunnies[i].y));
-        }
+        bunnymark::placeOnWholePixels(_bunnies, _sprites);
     }
 
     // The director's frame.
